@@ -14,7 +14,8 @@
 # screens_battle (the setup's menu, the grid icon and the stage menu's
 # picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
-# faces, the world map's ground, the load screen's movie, the status pages and Sell) and missing1 and
+# faces and count window, the world map's ground, the load screen's movie, the status pages and Sell,
+# and the camp's party screens clear of the date plate) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
 # missing from the disc).
 # Runs with a pad script start the console's clock at its fixed date by
@@ -502,7 +503,8 @@ interrupt() {
 # its four entries, the save list its slots' lines on plates that show
 # nothing of the menu behind them, and the options screen its rows' labels
 # with every volume bar inside its gauge (none of the bars' green right of
-# the gauges, x 570). scripts/battle-rune.pad: the rune list shows the
+# the gauges, x 570) and no corner of the date plate around its window.
+# scripts/battle-rune.pad: the rune list shows the
 # hero's rune by name, its cursor (a light band under the row) clear of
 # the name's first letter (as on the options' "Grid"), the
 # target's window (the enemy under the cursor
@@ -552,6 +554,8 @@ menus() {
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/menus/frame005180.png" $SAVE_BLANK_BOX)
   [ "$n" -eq 0 ] || fail "the save list's first plate shows $n glyphs of what lies behind it"
   legible "$work/menus/frame005600.png" $OPTION_LABEL_BOX 60 20 || fail "the options' labels show $seen"
+  n=$(colour_pixels "$work/menus/frame005600.png" $DATE_PLATE_BOX)
+  [ "$n" -eq 0 ] || fail "the camp's options show $n pixels of the date plate around their window"
   n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_GAUGE_BOX gauge)
   [ "$n" -ge 1000 ] || fail "the options' volume gauges show $n pixels of their bars"
   n=$(colour_pixels "$work/menus/frame005600.png" $OPTION_PAST_GAUGE_BOX gauge)
@@ -657,6 +661,15 @@ screens_battle() {
 # (5,160) holds its entry's no-attack line. world-map-shop.pad's Sell
 # screen (frame 5,300) shows the sack's items beside the member list, not
 # under it.
+# The count window's first whole frame (4,940) shows the item's name.
+# A run of camp-equip.pad's presses to the camp's party menu goes on to
+# Items (frame 4,440), the hero's Equipment (4,800: the Recommended button
+# at the bottom left) and the hero's Skills list (5,120: the skill-point
+# total at the bottom left). Those windows would cut the date plate
+# through, so it steps aside on these screens: none of its warm
+# under-picture shows in its corner. The Items view's key guide offers no
+# CROSS, which it has no use for (its text log); the list's cost of the
+# next level (140) stands whole on the list's plate.
 CALENDAR_ICON_BOX="444 92 508 156"
 PLACE_LINE_BOX="70 110 330 132"
 NOTICE_ICON_BOX="182 206 206 230"
@@ -677,6 +690,26 @@ MONEY_BOX="560 404 620 422"
 PAGE_ARROW_GAP_BOX="409 244 414 286"
 UNITE_ENTRY_BOX="380 140 620 170"
 SELL_SACK_ITEMS_BOX="316 84 620 140"
+COUNT_NAME_BOX="250 182 390 206"
+DATE_PLATE_BOX="16 344 168 440"
+SKILL_COST_BOX="270 124 334 148"
+# The presses after camp-equip.pad's CROSS on Party: Items and back,
+# Equipment for the hero and back to the party menu, Skills for the hero.
+PARTY_PRESSES=(8544 cross 8744 triangle 8944 down 9004 cross 9204 cross 9404 triangle 9504 triangle 9644 down
+  9704 cross 9904 cross)
+party_run() {
+  local i
+  mkdir "$work/party" "$work/party-card"
+  {
+    sed -n '1,/^8350 /p' "$(dirname "$0")/../../scripts/camp-equip.pad"
+    for ((i = 0; i < ${#PARTY_PRESSES[@]}; i += 2)); do
+      printf '%d 0 hold %s\n%d 0 release %s\n' "${PARTY_PRESSES[i]}" "${PARTY_PRESSES[i + 1]}" \
+        $((PARTY_PRESSES[i] + 6)) "${PARTY_PRESSES[i + 1]}"
+    done
+  } >"$work/party.pad"
+  "$game" --disc "$disc" --card0 "$work/party-card" --pad "$work/party.pad" --frames 5120 --dump-frames "$work/party" \
+    --dump-every 40 --text-log "$work/party.text" >"$work/party.out" 2>&1 || fail "screens, party: $(cat "$work/party.out")"
+}
 # screen_run NAME CARD PAD FRAMES [EVERY]: plays scripts/PAD on the card
 # directory CARD for FRAMES frames, keeping every EVERYth (by default the
 # last) in $work/NAME.
@@ -687,14 +720,14 @@ screen_run() {
 }
 screens_menus() {
   local n f pid
-  screen_run equip equip-card camp-equip.pad 5160 40 &
+  { screen_run equip equip-card camp-equip.pad 5160 40 && screen_run notice empty title-empty-card.pad 1800; } &
   pid=$!
   screen_run save card save.pad 5300
+  screen_run load card load.pad 1100 100
   wait "$pid" || exit 1
   screen_run shop shop-card world-map-shop.pad 5300 20 &
   pid=$!
-  screen_run notice empty title-empty-card.pad 1800
-  screen_run load card load.pad 1100 100
+  party_run
   wait "$pid" || exit 1
   n=$(colour_pixels "$work/shop/frame004100.png" $WORLD_GROUND_BOX dark)
   [ "$n" -le 1000 ] || fail "screens: the world map shows $n near-black pixels below its windows"
@@ -736,6 +769,14 @@ screens_menus() {
   awk -v l="$n" 'BEGIN { exit !(l > 200) }' || fail "screens: the status page's left arrow runs into its captions (luminance $n)"
   legible "$work/equip/frame005160.png" $UNITE_ENTRY_BOX 8 6 || fail "screens: the second member's unite page shows $seen"
   legible "$work/shop/frame005300.png" $SELL_SACK_ITEMS_BOX 10 6 || fail "screens: Sell's sack items beside the member list show $seen"
+  legible "$work/shop/frame004940.png" $COUNT_NAME_BOX 5 4 || fail "screens: the count window's first frame shows $seen"
+  for f in 4800 5120; do
+    n=$(colour_pixels "$work/party/frame00$f.png" $DATE_PLATE_BOX)
+    [ "$n" -eq 0 ] || fail "screens: frame $f of the party screens shows $n pixels of the date plate under their windows"
+  done
+  n=$(awk '$1 == 4440 && $3 == 42 && $2 >= 400' "$work/party.text")
+  [ -n "$n" ] && [[ $n != *CROSS* ]] || fail "screens: the camp's Items view has the key guide \"${n#* * * }\""
+  legible "$work/party/frame005120.png" $SKILL_COST_BOX 3 2 || fail "screens: the skill list's cost shows $seen on its plate"
 }
 
 # Nothing the screens ask for is missing, and what they show is the game's
@@ -745,7 +786,8 @@ screens_menus() {
 # backticks, with the reason), so that the two cannot drift; the same runs
 # write the text and state logs, which tests/app/screen_state.awk compares
 # (the member lists, the unit panel's and the equipment's figures, the
-# companion dialogs, the save lists' and the title cards' chapters, and what
+# companion dialogs, the save lists' and the title cards' chapters, the free
+# space the save screen shows after its write, and what
 # every open window and drawn plate holds). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave). A script of
@@ -806,6 +848,15 @@ missing_items() {
     done < <(awk -v saved="$saved" -v plates="$work/plates" -v cards="$work/cards" -f "$(dirname "$0")/screen_state.awk" \
       "$f" "${f%.state}.text")
   done
+  # The save screen's header, once the save is written, gives the free space
+  # that the load screen then reads from the card.
+  if [ -f "$work/load.pad.text" ]; then
+    local written read_back
+    written=$(awk '$2 == 42 && $3 == 16 && $NF == "free" { v = $(NF - 1) } END { print v }' "$work/save.pad.text")
+    read_back=$(awk '$2 == 42 && $3 == 16 && $NF == "free" { print $(NF - 1); exit }' "$work/load.pad.text")
+    [ -n "$read_back" ] && [ "$written" = "$read_back" ] ||
+      screens+="  save.pad: the save screen's header reads \"$written\" free after the write, the card \"$read_back\""$'\n'
+  fi
   out=""
   for f in "$work"/*.pad.out; do
     while read -r line; do

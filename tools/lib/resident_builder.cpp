@@ -55,7 +55,9 @@ const Text SYSTEM_TEXTS[] = {
     {3, "CROSS choose"},
     {4, "CROSS choose   TRIANGLE back"},
     {5, "CROSS choose   CIRCLE take off   TRIANGLE back"},
-    {6, "CROSS equip   TRIANGLE back"},
+    // The camp's item view, which uses no CROSS, and the unite formation's
+    // explanation, which TRIANGLE pages through as CROSS does.
+    {6, "TRIANGLE back"},
     // The skill menu's choices: learn, raise, set and take off a skill.
     {7, "Learn"},
     {8, "Raise its level"},

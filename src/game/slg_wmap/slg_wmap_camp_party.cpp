@@ -88,6 +88,9 @@ int Step() {
             SlgMenu_SetTitlebar_HelpMsg(10, 0);
             MenuWindowSECallOK(menu_command);
             SlgMenu_SetTitlebar_TitleMsg(10, title_text[e.id]);
+            // The party screens reach over the bottom left, where the date
+            // plate would stand half covered: it steps aside until they end.
+            SlgWmapQuitDateMessage();
             StepSetValue(open_step[e.id]);
         } else if (r < 0) {
             SlgMenu_SetTitlebar_HelpMsg(10, 0);
@@ -117,6 +120,7 @@ int Step() {
         SlgWmap_AddPotch();
         const int m = MenuOf(step);
         if (m >= 0 && party_menu[m]()) {
+            SlgWmapInitDateMessage();
             SlgMenu_SetTitlebar_TitleMsg(10, 69);
             StepSetValue(3);
         }

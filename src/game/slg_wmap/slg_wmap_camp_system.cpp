@@ -47,12 +47,12 @@ int Step() {
         } else if (r > 0 && r <= 4) {
             SlgMenu_SetTitlebar_HelpMsg(10, 0);
             MenuWindowSECallOK(menu_command);
+            // Each of these screens stands over the date plate's corner: it
+            // steps aside until they end.
+            SlgWmapQuitDateMessage();
             switch (menu_item_tbl[r - 1].id) {
             case SYSTEM_SAVE: StepSetValue(4); break;
-            case SYSTEM_LOAD:
-                SlgWmapQuitDateMessage();
-                StepSetValue(5);
-                break;
+            case SYSTEM_LOAD: StepSetValue(5); break;
             case SYSTEM_OPTION: StepSetValue(8); break;
             default: StepSetValue(10); break;
             }
@@ -64,9 +64,13 @@ int Step() {
         return 0;
     case 4:
         switch (SlgMcStepSaveLoadMain(1, 0, 0)) {
-        case 1: StepSetValue(1); break;
+        case 1:
+            SlgWmapInitDateMessage();
+            StepSetValue(1);
+            break;
         case 2:
             gGameTitleInitialSelection(TITLE_NEW_GAME_SELECTION);
+            SlgWmapInitDateMessage();
             StepSetValue(1);
             break;
         default: break;
@@ -100,10 +104,11 @@ int Step() {
         StepNextValue();
         return 0;
     case 9:
-        if (SlgMenu_Option()) StepSetValue(1);
-        return 0;
     case 11:
-        if (SlgMenu_Tutorial()) StepSetValue(1);
+        if (step == 9 ? SlgMenu_Option() : SlgMenu_Tutorial()) {
+            SlgWmapInitDateMessage();
+            StepSetValue(1);
+        }
         return 0;
     case 12:
     case 14:

@@ -1,5 +1,6 @@
 // The save and load step: port choice, the card's save list, the load or
 // the write of one slot, and a notice for every card failure.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ee/ee_printf.h"
@@ -48,6 +49,10 @@ struct SaveLoadWork {
     int data_slot;
     // The format asked for at the question was taken by the card layer.
     bool format_started;
+    // The free space the title bar shows, and whether the chosen save makes
+    // a new file (which takes that much more of the card).
+    int free_kb;
+    bool new_file;
     struct {
         GMc2::BackgroundMenu* pBG;
         GMc2::ClearBGMenu* pClearBG;
@@ -180,6 +185,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             w.wait_count = 0;
             w.data_slot = -1;
             w.format_started = false;
+            w.new_file = false;
             m.pBG = nullptr;
             m.pClearBG = nullptr;
             StepSetValue(1);
@@ -253,8 +259,8 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             m.apSavedataList->SetMcTable(c->GetMcTablePtr(), c->GetSaveFileNum(), c->GetMostRecentryIndex());
             m.apSavedataList->SetDisplayFlag(true);
             m.apSavedataList->UpdateScroll();
-            const int free_kb = c->m_CardInfo.info ? c->m_CardInfo.info->free : 0;
-            m.apTitleBar = NR::ZuMallocNew<GMc2::TitleBarMenu>(slot, free_kb, mode);
+            w.free_kb = c->m_CardInfo.info ? c->m_CardInfo.info->free : 0;
+            m.apTitleBar = NR::ZuMallocNew<GMc2::TitleBarMenu>(slot, w.free_kb, mode);
             m.apTitleBar->SetDisplayFlag(true);
             StepSetValue(9);
             break;
@@ -282,6 +288,7 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             } else {
                 list.CancelLoad();
                 c->m_idSaveFile = chosen;
+                w.new_file = status == List::csNoData;
                 if (status == List::csNoData) {
                     StepSetValue(11);
                 } else {
@@ -333,6 +340,12 @@ int SlgMcStepSaveLoadMain(int mode, int use_movie, int fadeout) {
             list.SetFileStatus(id, List::csLoaded);
             list.SetModifiedTime(id, c->GetModifiedTime());
             list.UpdatePanel();
+            // The card's free space was read before the write; a new file
+            // took its size from it.
+            if (w.new_file) {
+                w.free_kb = std::max(0, w.free_kb - c->GetNeedSize());
+                m.apTitleBar->ResetTitleBarUpper(slot, w.free_kb);
+            }
             scePrintf("Card: save %02d written\n", id);
             m.apDialog = NR::ZuMallocNew<GMc2::FinishWriteMenu>();
             w.ret_status = RET_DONE;

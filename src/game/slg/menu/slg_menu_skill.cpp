@@ -18,6 +18,9 @@ constexpr int SKILL_ID_MAX = 35, SKILL_LEVEL_MAX = 6, LIST_ROWS = 10, CHARA_MAX 
 constexpr int TEX_SKILL_LIST = 16849, TEX_EQUIPPED = 16848, TEX_SP = 16799, TEX_ARROW_UP = 16457, TEX_ARROW_DOWN = 16454;
 constexpr int MSG_KEY_GUIDE = 4, MSG_CAP_BEFORE = 153, MSG_CAP_AFTER = 154, MSG_SP = 78;
 constexpr int MSG_NO_LEVELUP = 158, MSG_NO_REMOVE = 159;
+// The cost's right edge: inside the list's 336-wide plate, clear of the
+// skill page that stands from x 344 and of the level letter at 252.
+constexpr int COST_RIGHT = 324;
 constexpr const char* level_letter[SKILL_LEVEL_MAX + 1] = {" ", "E", "D", "C", "B", "A", "S"};
 
 // Slots opened by level, by tens of levels. Character levels end at 50;
@@ -485,7 +488,7 @@ void SlgCamp_SkillListRemake(MenuWindowData* wd, int chara_id, int flag) {
         }
         int next = 0, cost = 0;
         if (level < SKILL_LEVEL_MAX && NextLevel(chara_id, skill, next, cost))
-            last = MenuWindowSetNumber(wd, cost, 4, 356, S(y));
+            last = MenuWindowSetNumber(wd, cost, 4, COST_RIGHT, S(y));
         if (flag) SlgMenu_SetStrGrey(last);
         MenuWindowSetCursorType(MenuWindowCreateCursor(wd, 0, static_cast<s8>(k), 16, S(y - 1), 0, 0), 6, 0, 0);
         for (int i = 0; i < slots; i++)

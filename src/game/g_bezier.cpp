@@ -208,6 +208,7 @@ static void gKeyControlCulcBezier(const gKeyReal4& a, const gKeyReal4& b, float 
 gKeyControl* gKeyControlCreate(s16 keyNum, s16 elementNum) {
     if (keyNum < 1) return nullptr;
     auto* k = static_cast<gKeyControl*>(zuCalloc(1, static_cast<int>(KEY_OFFSET + sizeof(gKeyReal4) * keyNum)));
+    if (!k) return nullptr;  // refused by a budget the caller's scope charges
     SetHeader(k, reinterpret_cast<gKeyReal4*>(reinterpret_cast<unsigned char*>(k) + KEY_OFFSET), keyNum, elementNum);
     return k;
 }
@@ -251,6 +252,7 @@ void gKeyControlSetInitData(gKeyControl* keyCtrl, void* initData) {
 gKeyControl* gKeyControlCreateFromKeyReal4(gKeyReal4* keyTop, s16 keyNum, s16 elementNum) {
     if (!keyTop || keyNum < 1) return nullptr;
     auto* k = static_cast<gKeyControl*>(zuCalloc(1, sizeof(gKeyControl)));
+    if (!k) return nullptr;
     SetHeader(k, keyTop, keyNum, elementNum);
     k->flag = G_KEY_EXTERN_TABLE | G_KEY_TABLE_DIRTY;
     gKeyControlUpdateKeyTable(k);
@@ -518,6 +520,7 @@ void gKeyControlNormalizeKeyFromLength(gKeyControl* keyCtrl, float lengthPer) {
     const int n = keyCtrl->keyNum;
     gKeyReal4* keys = keyCtrl->keyTable;
     auto* len = static_cast<float*>(zuMalloc(static_cast<int>(sizeof(float) * (n - 1))));
+    if (!len) return;  // refused in a heap scope: the keys stay as they are
     for (int i = 0; i < n - 1; i++) len[i] = gKeyControlGetLengthKey(keyCtrl, lengthPer, i, i + 1);
     float at = 0.0f;
     for (int i = 0; i < n; i++) {

@@ -48,7 +48,8 @@ struct gKeyControl {
     gKeyReal4* keyTable;
 };
 
-// Null for fewer than one key. The element count is kept within 1 to 4.
+// Null for fewer than one key, or when a heap scope's budget refuses the
+// block. The element count is kept within 1 to 4.
 gKeyControl* gKeyControlCreate(s16 keyNum, s16 elementNum);
 // A new controller with the keys, state and loop of the source; null for none.
 gKeyControl* gKeyControlCopy(const gKeyControl* srcKeyCtrl);

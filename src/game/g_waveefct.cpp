@@ -182,6 +182,11 @@ int gWaveEfctInitWork(gWaveWork* gw, int x, int y, int w, int h, float c) {
     float** grids[] = {&gw->h0, &gw->h1, &gw->u, &gw->v};
     for (float** g : grids) {
         *g = static_cast<float*>(zuMalloc(bytes));
+        if (!*g) {
+            // Refused in a heap scope: a work without its grids is refused.
+            gWaveEfctDestroy(gw);
+            return 0;
+        }
         std::memset(*g, 0, bytes);
     }
     return 1;

@@ -49,7 +49,8 @@ constexpr int GWAVE_MAX_COORD = 1 << 24;
 void gWaveEfctInit();
 void gWaveEfctEnd();
 // Sets the work up over a screen rectangle; 1 when set up, 0 when refused
-// (narrower than 8 or lower than 5 pixels, or sides above 1024): a refused
+// (narrower than 8 or lower than 5 pixels, sides above 1024, or its grids
+// refused by a heap scope's budget): a refused
 // work has no grids and every operation leaves it alone.
 int gWaveEfctInitWork(gWaveWork* gw, int x, int y, int w, int h, float c);
 // The same over texture tex_id, whose size gives w and h; refused (0) when

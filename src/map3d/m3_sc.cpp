@@ -199,6 +199,23 @@ void ReleaseSkeletons(zuAnime3d* ap) {
     zuAnime3dResetSkeleton(ap);
 }
 
+// Whether every block of a model set on d was given.
+bool model_blocks_made(const SubCharacterDisp* d, int skeletons) {
+    if (!d->work) return false;
+    if (skeletons > 0 && (!d->anime.top || !d->anime.key)) return false;
+    const ClusterAnime* ca = d->cluster_anime;
+    return !ca || ca->n_clusters == 0 || ca->weights;
+}
+
+// Frees the blocks of d's model: its work, skeletons and cluster weights.
+void drop_model_blocks(SubCharacterDisp* d) {
+    ReleaseSkeletons(&d->anime);
+    if (d->work) zuFree(d->work);
+    d->work = nullptr;
+    if (d->cluster_anime) ClusterAnimeDelete(d->cluster_anime);
+    d->cluster_anime = nullptr;
+}
+
 void UpdateMatrix(SubCharacter* scp, zuFVec* rot, const zuFVec* trans) {
     float* a[3] = {&rot->x, &rot->y, &rot->z};
     for (float* p : a)
@@ -289,10 +306,15 @@ SubCharacter* SCCreateCharacter(u32 id, void* model, void* anime) {
     InitSCD(d);
     InitSCP(scp, id);
     AddManageList(scp);
-    SCSetModel(scp, model, anime);
+    const bool made = SCSetModel(scp, model, anime);
     scp->status |= SCB_WITH_MODEL;
-    SCSetRelativeMatrices(scp, 1);
     work.total++;
+    if (!made) {
+        // Its model refused (a heap scope's budget): no character.
+        SCDeleteCharacter(scp);
+        return nullptr;
+    }
+    SCSetRelativeMatrices(scp, 1);
     return scp;
 }
 
@@ -317,11 +339,7 @@ void SCDeleteCharacter(SubCharacter* scp) {
         d->anime.hook2_data = nullptr;
         SCSetModel(scp, nullptr, nullptr);
         d->model_draw_hook = nullptr;
-        ReleaseSkeletons(&d->anime);
-        if (d->work) zuFree(d->work);
-        d->work = nullptr;
-        if (d->cluster_anime) ClusterAnimeDelete(d->cluster_anime);
-        d->cluster_anime = nullptr;
+        drop_model_blocks(d);
         work.total--;
     } else {
         work.nm_total--;
@@ -711,17 +729,17 @@ void SCSetClusterAnimeFrame(SubCharacter* scp, int frame) {
 
 // ---- model ----
 
-void SCSetModel(SubCharacter* scp, void* model, void* anime) {
+bool SCSetModel(SubCharacter* scp, void* model, void* anime) {
     // Only an entry of the model pool has the room for a model. The status
     // bit cannot tell: SCCreateCharacter calls this before it sets it.
     const int pool = PoolIndex(scp);
-    if (pool < 0 || pool >= SC_WORK_MAX) return;
+    if (pool < 0 || pool >= SC_WORK_MAX) return true;
     SubCharacterDisp* d = Disp(scp);
     if (!model) {
         d->models[0] = d->models[1] = d->models[2] = nullptr;
-        return;
+        return true;
     }
-    if (!ModelUsable(model)) return;
+    if (!ModelUsable(model)) return true;
     anime = AnimeToAdr(anime);
     SetAnimeStatus(scp, anime);
     if (d->work) zuFree(d->work);
@@ -736,11 +754,19 @@ void SCSetModel(SubCharacter* scp, void* model, void* anime) {
     }
     int size = ModelWorkSize(model);
     d->work = static_cast<ModelWork*>(zuCalloc(1, size));
+    ReallocClusterAnimeWork(d, model);
+    // In a heap scope (a character an effect makes) a block may be refused:
+    // the character is then left without its model.
+    if (!model_blocks_made(d, n)) {
+        drop_model_blocks(d);
+        d->models[0] = d->models[1] = d->models[2] = nullptr;
+        return false;
+    }
     ModelInitWork(model, d->work);
     d->models[0] = d->models[1] = d->models[2] = model;
-    ReallocClusterAnimeWork(d, model);
     zuSetAnime3d(&d->anime, anime);
     d->anime.hook = nullptr;
+    return true;
 }
 
 void SCSetModelLightCheckCallback(SubCharacter* scp, int lighting_for_part, ModelLightCheckType func) {

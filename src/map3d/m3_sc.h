@@ -144,6 +144,8 @@ struct SubManWork {
 // Lifetime and list.
 int InitSubMan();
 void QuitSubMan();
+// Null when the pool is empty, or when a block of the model is refused (in
+// a heap scope: zu_memory.h).
 SubCharacter* SCCreateCharacter(u32 id, void* model, void* anime);
 SubCharacter* SCCreateNoModelCharacter(u32 id);
 void SCDeleteCharacter(SubCharacter* scp);
@@ -242,7 +244,9 @@ void SCSetClusterAnime(SubCharacter* scp, void* anime, int flag);
 void SCSetClusterAnimeFrame(SubCharacter* scp, int frame);
 
 // Model.
-void SCSetModel(SubCharacter* scp, void* model, void* anime);
+// False when a block of the model is refused (in a heap scope: zu_memory.h);
+// the character is then left without a model.
+bool SCSetModel(SubCharacter* scp, void* model, void* anime);
 void SCSetModelLightCheckCallback(SubCharacter* scp, int lighting_for_part, ModelLightCheckType func);
 int SCGroupDrawFlag(SubCharacter* scp, int id);
 void SCSetGroupDrawFlag(SubCharacter* scp, int id, int flag);

@@ -19,7 +19,8 @@ struct Node {
     int size;           // size the caller asked for
     int mark;           // allocation mark at the time of the allocation
     u32 serial;         // which allocation this is, counted from 1
-    u_char check[104];  // reserved
+    u_char charged;     // charged to the budget: its free refunds it
+    u_char check[103];  // reserved
 };
 static_assert(sizeof(Node) == HEADER);
 
@@ -36,6 +37,10 @@ struct Work {
     // (a pointer that is none of them is ignored); made on first use and
     // never destroyed, as blocks may be freed until the program ends.
     std::unordered_set<const Node*>* live;
+    const ZuMemBudget* budget;  // the budget of the open scopes, and of the refunds
+    int charge_depth;           // charge scopes open
+    u32 charges;                // blocks charged since program load
+    u32 refuse_at;              // the charge refused for a test (0: none)
 };
 
 Work d;
@@ -47,19 +52,40 @@ std::unordered_set<const Node*>& live_blocks() {
     return *d.live;
 }
 
-// Exhaustion halts unless the caller asked to be answered null.
+bool charging() { return d.charge_depth > 0 && d.budget; }
+
+// Charges a block of alloc_size to the budget; false when it is refused.
+// The budget's own calls are outside the scope: what they take is not charged.
+bool charge(int alloc_size) {
+    if (++d.charges == 0) d.charges = 1;
+    if (d.charges == d.refuse_at) return false;
+    const int depth = d.charge_depth;
+    d.charge_depth = 0;
+    const bool ok = d.budget->charge(alloc_size) != 0;
+    d.charge_depth = depth;
+    return ok;
+}
+
+// Exhaustion halts unless the caller asked to be answered null, or a charge
+// scope is open: there every block is charged before it is taken, and a
+// block refused, by the budget or the heap, is answered null.
 void* alloc_block(int size, void* pc, bool orNull = false) {
+    const bool charged = charging();
+    orNull = orNull || charged;
     // Sizes beyond the heap's reach are exhaustion, as is a negative size.
     if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) {
         if (orNull) return nullptr;
         zuMemPrint();
     }
     int alloc_size = zuMemFootprint(size);
+    if (charged && !charge(alloc_size)) return nullptr;
     Node* node = static_cast<Node*>(EeHeapMemalign(HEADER, static_cast<size_t>(alloc_size)));
     if (!node) {
+        if (charged) d.budget->refund(alloc_size);
         if (orNull) return nullptr;
         zuMemPrint();
     }
+    node->charged = charged ? 1 : 0;
     node->mark = d.marks[d.mark_level];
     node->prev.addr = 0;
     node->next.set(d.top);
@@ -95,10 +121,12 @@ void* zuCalloc(int number, int size) {
     // The product must not wrap: a caller would get less than it asked for.
     long long total = static_cast<long long>(number) * size;
     if (number < 0 || size < 0 || total > 0x7FFFFFFF) {
+        if (charging()) return nullptr;
         zulibc::printf("zuCalloc: %d x %d bytes overflows\n", number, size);
         zuMemPrint();
     }
     void* p = alloc_block(static_cast<int>(total), __builtin_return_address(0));
+    if (!p) return nullptr;
     std::memset(p, 0, static_cast<size_t>(total));
     SyncDCache(p, static_cast<u_char*>(p) + total);
     return p;
@@ -117,6 +145,7 @@ void* zuCallocOrNull(int number, int size) {
 char* zuStrdup(const char* p) {
     int len = static_cast<int>(std::strlen(p));
     char* s = static_cast<char*>(alloc_block(len + 1, __builtin_return_address(0)));
+    if (!s) return nullptr;
     std::memcpy(s, p, static_cast<size_t>(len) + 1);
     return s;
 }
@@ -138,6 +167,7 @@ void zuFree(void* ptr) {
     d.n -= 1;
     d.size -= node->size;
     d.taken -= zuMemFootprint(node->size);
+    if (node->charged && d.budget) d.budget->refund(zuMemFootprint(node->size));
     EeMemFree(node);
 }
 
@@ -230,4 +260,17 @@ u32 zuMemBlockSerial(const void* p) {
     return 0;
 }
 int zuMemSize() { return d.size; }
+
+void zuMemOpenCharge(const ZuMemBudget* budget) {
+    d.budget = budget;
+    d.charge_depth++;
+}
+
+void zuMemCloseCharge() {
+    if (d.charge_depth > 0) d.charge_depth--;
+}
+
+int zuMemChargeDepth() { return d.charge_depth; }
+u32 zuMemChargeCount() { return d.charges; }
+void zuMemRefuseCharge(u32 n) { d.refuse_at = n ? d.charges + n : 0; }
 int zuMemMaxSize() { return d.max; }

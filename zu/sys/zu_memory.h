@@ -40,5 +40,21 @@ int zuMemFootprint(int size);  // bytes a block of `size` takes
 // answers the same, a block made later at the same place another); 0 when
 // `p` lies in no live block.
 u32 zuMemBlockSerial(const void* p);
+// A budget blocks are charged to: while a charge scope is open, every block
+// taken is first charged by its footprint (charge answers 0 to refuse it),
+// and a block refused, by the budget or the heap, is answered null, never a
+// halt, by every allocation; a block so charged refunds its footprint when
+// it is freed, in a scope or not. Scopes nest; one budget at a time.
+struct ZuMemBudget {
+    int (*charge)(int bytes);
+    void (*refund)(int bytes);
+};
+void zuMemOpenCharge(const ZuMemBudget* budget);
+void zuMemCloseCharge();
+int zuMemChargeDepth();   // scopes open
+u32 zuMemChargeCount();   // blocks charged since program load
+// For tests: the n-th block charged from now on (1 the next) is refused as
+// the budget would refuse it; 0 refuses none.
+void zuMemRefuseCharge(u32 n);
 int zuMemSize();         // sum of requested sizes of live blocks
 int zuMemMaxSize();      // highest value the sum has reached since program load

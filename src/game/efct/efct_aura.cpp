@@ -169,16 +169,20 @@ int EfctAuraWorkAddCharEfct(EfctAuraWork* work, SubCharacter* scp, int auraType)
     int no = 0;
     while (no < EFCT_AURA_MAX && work->auraCharaWork[no].particleWork) no++;
     if (no == EFCT_AURA_MAX) return -1;
+    // The aura is a part of the live work: what it takes is charged.
+    EfctControlWorkHeapOpen(work->header.name);
     EfctParticleWork* p = EfctAuraWorkParticleAura[auraType](work);
-    if (!p) return -1;
     EfctAuraCharaWork& s = work->auraCharaWork[no];
-    s = EfctAuraCharaWork{};
-    s.scp = scp;
-    s.auraType = static_cast<u8>(auraType);
-    s.particleWork = p;
-    EfctParticleWorkSetChara(p, 0, scp);
-    s.charaRenderWork = EfctSetCharaPreRender(scp, EfctAuraCharaWorkRender, reinterpret_cast<EfctHeader*>(&s), 1);
-    return no;
+    if (p) {
+        s = EfctAuraCharaWork{};
+        s.scp = scp;
+        s.auraType = static_cast<u8>(auraType);
+        s.particleWork = p;
+        EfctParticleWorkSetChara(p, 0, scp);
+        s.charaRenderWork = EfctSetCharaPreRender(scp, EfctAuraCharaWorkRender, reinterpret_cast<EfctHeader*>(&s), 1);
+    }
+    EfctControlWorkHeapClose();
+    return p ? no : -1;
 }
 
 int EfctAuraCharaWorkRender(EfctHeader* slot) {

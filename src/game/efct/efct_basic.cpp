@@ -66,17 +66,30 @@ void create_children(EfctHeader* header, const EfctInitData* initData, EfctHeade
         if (EfctHeader* c = create(table[i].get(), magicControl, forceCreate)) EfctBasicAddChildCore(header, c);
 }
 
-// Every block the effects take themselves is charged before it is taken
-// (EfctControlWorkAlloc). Charges the new instance with what its creation
-// took from the heap besides: blocks other modules made for it (key
-// controls, textures, packets); refuses it (answers false) when that would
-// take the live instances past EFCT_INSTANCE_HEAP_MAX.
-bool charge_instance(EfctHeader* h, int heapBefore, u32 chargedBefore) {
-    h->heapCharge = 0;
-    const u32 charge = EfctControlWorkHeapUncharged(heapBefore, chargedBefore);
-    if (!EfctControlWorkChargeHeap(charge, h->name)) return false;
-    h->heapCharge = charge;
-    return true;
+// Steps 4 to 7: the type's creation and the node's fields.
+EfctHeader* create_type(const EfctBasicFunc* f, EfctInitData* initData, void* typeData, int id,
+                        EfctHeader* magicControl, bool main) {
+    EfctHeader* h = f->createFunc(typeData);
+    if (!h) return nullptr;
+    h->core.id = static_cast<u16>(id);
+    h->initData = initData;
+    std::memcpy(h->name, initData->name, sizeof(h->name));
+    h->name[sizeof(h->name) - 1] = '\0';
+    // The node counts its live instances in its own word, claimed written
+    // with the node; each destruction gives its count back.
+    initData->refCount++;
+    if (EfctCheckMagicControlType(id)) {
+        magicControl = h;
+        EfctMagicControlSetEfctModelNums(h);
+        if (gOptionGetSimulationMode() && (!main || !EfctControlWorkCheckFlg(EFCT_CONTROL_NO_BATTLE_FLG)))
+            h->core.flg |= EFCT_FLG_BATTLE_MODE;
+    }
+    h->magicControl = magicControl;
+    h->currentInitData = typeData;
+    h->currentInitDataNo = 0;
+    if ((initData->flg & EFCT_INIT_FLG_GROUND) && h->frame) h->frame->groundFlg = 1;
+    if ((initData->flg & EFCT_INIT_FLG_PUNISH_OFF) && EfctCheckPunishNoDamage()) h->core.statusFlg |= EFCT_STATUS_DISABLE;
+    return h;
 }
 
 // Steps 1 to 7 of creating one node; main is set for the recursive worker.
@@ -91,32 +104,11 @@ EfctHeader* create_node(EfctInitData* initData, EfctHeader* magicControl, int fo
     }
     void* typeData = type_init_data(initData);
     if (!f->createFunc) return nullptr;
-    const int heapBefore = zuMemTaken();
-    const u32 chargedBefore = EfctControlWorkGetWork()->instanceHeap;
-    EfctHeader* h = f->createFunc(typeData);
-    if (!h) return nullptr;
-    h->core.id = static_cast<u16>(id);
-    h->initData = initData;
-    std::memcpy(h->name, initData->name, sizeof(h->name));
-    h->name[sizeof(h->name) - 1] = '\0';
-    // The node counts its live instances in its own word, claimed written
-    // with the node; each destruction gives its count back.
-    initData->refCount++;
-    if (!charge_instance(h, heapBefore, chargedBefore)) {
-        EfctBasicDestroyMain(h, 0, 0, 1);
-        return nullptr;
-    }
-    if (EfctCheckMagicControlType(id)) {
-        magicControl = h;
-        EfctMagicControlSetEfctModelNums(h);
-        if (gOptionGetSimulationMode() && (!main || !EfctControlWorkCheckFlg(EFCT_CONTROL_NO_BATTLE_FLG)))
-            h->core.flg |= EFCT_FLG_BATTLE_MODE;
-    }
-    h->magicControl = magicControl;
-    h->currentInitData = typeData;
-    h->currentInitDataNo = 0;
-    if ((initData->flg & EFCT_INIT_FLG_GROUND) && h->frame) h->frame->groundFlg = 1;
-    if ((initData->flg & EFCT_INIT_FLG_PUNISH_OFF) && EfctCheckPunishNoDamage()) h->core.statusFlg |= EFCT_STATUS_DISABLE;
+    // Every block the creation takes, whichever module takes it, is charged
+    // before it is taken: one that would pass the budget is not made.
+    EfctControlWorkHeapOpen(initData->name);
+    EfctHeader* h = create_type(f, initData, typeData, id, magicControl, main);
+    EfctControlWorkHeapClose();
     return h;
 }
 
@@ -169,6 +161,18 @@ EfctHeader* EfctHeaderInit(EfctHeader* header, EfctFrame* frame, int posKey, int
     if (rotKey) header->rotKey = gKeyControlCreate(4, 3);
     if (scaleKey) header->scaleKey = gKeyControlCreate(4, 3);
     return header;
+}
+
+void EfctHeaderClear(EfctHeader* header) {
+    if (!header) return;
+    if (header->core.statusFlg & EFCT_STATUS_OWN_FRAME) {
+        EfctFrameClear(&header->frameBody);
+        header->core.statusFlg &= ~EFCT_STATUS_OWN_FRAME;
+    }
+    gKeyControlDestroy(header->posKey);
+    gKeyControlDestroy(header->rotKey);
+    gKeyControlDestroy(header->scaleKey);
+    header->posKey = header->rotKey = header->scaleKey = nullptr;
 }
 
 // ---- creation ----
@@ -315,14 +319,7 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     if (!atOnce) EfctBasicDelPriorityLink(header);
     if (header->renderPriority) EfctControlWorkDelRender(header);
     EfctBasicDetachTree(header);
-    if (header->core.statusFlg & EFCT_STATUS_OWN_FRAME) {
-        EfctFrameClear(&header->frameBody);
-        header->core.statusFlg &= ~EFCT_STATUS_OWN_FRAME;
-    }
-    gKeyControlDestroy(header->posKey);
-    gKeyControlDestroy(header->rotKey);
-    gKeyControlDestroy(header->scaleKey);
-    header->posKey = header->rotKey = header->scaleKey = nullptr;
+    EfctHeaderClear(header);
     EfctBasicClearCharaPreRender(header);
     EfctBasicClearCharaPostRender(header);
     if (header->preShadowRender) EfctPreShadowRenderDel(header);
@@ -334,7 +331,6 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     EfctBasicDelUpdateLink(header);
     EfctBasicClearAllSDCall(header);
     EfctInitData* initData = header->initData;
-    EfctControlWorkRefundHeap(header->heapCharge);
     EfctControlWorkHeapRoomBack();
     if (f->destroyFunc) f->destroyFunc(header);
     if (initData && initData->refCount) initData->refCount--;
@@ -383,7 +379,9 @@ EfctHeader* EfctBasicStart(EfctHeader* header) {
     header->core.flg |= EFCT_FLG_START;
     header->core.statusFlg &= ~EFCT_STATUS_INST_CHOSEN;
     if (!f->startFunc) return nullptr;
+    EfctControlWorkHeapOpen(header->name);
     f->startFunc(header);
+    EfctControlWorkHeapClose();
     return header;
 }
 
@@ -395,7 +393,9 @@ EfctHeader* EfctBasicStopMain(EfctHeader* header) {
     for (int i = 0; c && i < header->core.childNums; i++, c = c->next) EfctBasicStopMain(c);
     const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
     if (f && f->stopFunc) {
+        EfctControlWorkHeapOpen(header->name);
         f->stopFunc(header);
+        EfctControlWorkHeapClose();
         return header;
     }
     header->core.flg &= ~(EFCT_FLG_VISIBLE | EFCT_FLG_START | EFCT_FLG_INST);
@@ -420,7 +420,11 @@ EfctHeader* EfctBasicRestartMain(EfctHeader* header) {
     if (!f) return nullptr;
     EfctHeader* c = header->child;
     for (int i = 0; c && i < header->core.childNums; i++, c = c->next) EfctBasicRestartMain(c);
-    if (f->restartFunc) f->restartFunc(header);
+    if (f->restartFunc) {
+        EfctControlWorkHeapOpen(header->name);
+        f->restartFunc(header);
+        EfctControlWorkHeapClose();
+    }
     header->vel = header->acc = header->currentRot = zuFVec{};
     header->core.flg &= EFCT_FLG_KEEP;
     header->core.statusFlg &= EFCT_STATUS_OWN_FRAME;

@@ -79,15 +79,14 @@ struct EfctHeader {
     zuMat tmpMat;                     // world matrix saved by a warp preparation
     short targetGridNo;
     short sourceGridNo;
-    u32 heapCharge;                   // heap other modules made at its creation (EFCT_INSTANCE_HEAP_MAX)
 };
 
-// Engine heap that all live effect instances may hold, each charged with
-// what its creation took (its work, tables and particle works): a node whose
-// creation passes it is refused with its subtree, however the tree
-// multiplies nodes (copies per target, copies of copies, children started
-// by scripts). Half the 24 MiB heap: a creation is measured after it is
-// made, and one particle work holds at most about 9.5 MB.
+// Engine heap that all live effect instances may hold: every block taken for
+// one, by any module, at its creation or later, is charged before it is
+// taken (EfctControlWorkHeapOpen), and a node whose creation cannot have its
+// blocks is refused with its subtree, however the tree multiplies nodes
+// (copies per target, copies of copies, children started by scripts). Half
+// the 24 MiB heap: one particle work holds at most about 9.5 MB.
 constexpr u32 EFCT_INSTANCE_HEAP_MAX = 12u << 20;
 
 // Bits of EfctHeaderCore::flg the machine uses; all others are free for
@@ -131,6 +130,9 @@ enum : u32 {
 // Clears the header (alpha 1), gives it its own root frame unless one is
 // given, and key controllers for each nonzero flag. Null for null.
 EfctHeader* EfctHeaderInit(EfctHeader* header, EfctFrame* frame, int posKey, int rotKey, int scaleKey);
+// Gives back what the initialisation made (its own frame, its keys): for a
+// creation refused after it, and for the destruction.
+void EfctHeaderClear(EfctHeader* header);
 
 // Creation from a description tree; the new root, or null.
 EfctHeader* EfctBasicCreate(EfctInitData* initData);

@@ -422,6 +422,7 @@ EfctHeader* EfctBlurCreate(void* initData) {
     w->posWork = static_cast<zuFVec*>(EfctControlWorkCalloc(EFCT_BLUR_NUMS_MAX, sizeof(zuFVec), __func__));
     if (!w->posWork) {
         EfctCtrl2DObjDestroy(w->efctCtrl2D);
+        EfctHeaderClear(&w->header);
         EfctControlWorkFree(w);
         return nullptr;
     }

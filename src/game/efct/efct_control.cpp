@@ -245,64 +245,63 @@ EfctControlWork* EfctControlWorkGetWork() { return &controlWork; }
 
 namespace {
 
+// Who opened the outermost heap scope: the report names it.
+const char* heapWho = "";
+// The charge the heap asks before each block taken in a scope was refused.
+bool heapRefused;
+
 // Charges `bytes` to the live instances' budget, or answers 0 when they would
 // pass it, with one report until an instance is destroyed.
-int charge_heap(u32 bytes, const char* who) {
+int charge_heap(int bytes) {
     EfctControlWork* w = &controlWork;
-    if (bytes > EFCT_INSTANCE_HEAP_MAX - std::min(w->instanceHeap, EFCT_INSTANCE_HEAP_MAX)) {
+    const u32 b = static_cast<u32>(bytes);
+    heapRefused = b > EFCT_INSTANCE_HEAP_MAX - std::min(w->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
+    if (heapRefused) {
         if (!w->instanceHeapReported)
-            scePrintf("effect %.31s: %u bytes over the %u the effects hold pass their %u, left out\n", who, bytes,
+            scePrintf("effect %.31s: %u bytes over the %u the effects hold pass their %u, left out\n", heapWho, b,
                       w->instanceHeap, EFCT_INSTANCE_HEAP_MAX);
         w->instanceHeapReported = 1;
         return 0;
     }
-    w->instanceHeap += bytes;
+    w->instanceHeap += b;
     return 1;
 }
 
+void refund_heap(int bytes) { controlWork.instanceHeap -= std::min(controlWork.instanceHeap, static_cast<u32>(bytes)); }
+
+const ZuMemBudget instanceBudget = {charge_heap, refund_heap};
+
 }  // namespace
+
+void EfctControlWorkHeapOpen(const char* who) {
+    if (!zuMemChargeDepth()) heapWho = who;
+    zuMemOpenCharge(&instanceBudget);
+}
+
+void EfctControlWorkHeapClose() { zuMemCloseCharge(); }
 
 void* EfctControlWorkAlloc(int bytes, const char* who) { return EfctControlWorkCalloc(1, bytes, who); }
 
 void* EfctControlWorkCalloc(int number, int size, const char* who) {
-    const s64 total = static_cast<s64>(number) * size;
-    // A product past the heap's reach is the heap's to halt on.
-    // Not charged: the heap halts on it.
-    if (number < 0 || size < 0 || total > 0x7FFFFFFF - 256) return zuCalloc(number, size);
-    // What the block takes, its header and rounding included, is charged.
-    const u32 taken = static_cast<u32>(zuMemFootprint(static_cast<int>(total)));
-    if (!charge_heap(taken, who)) return nullptr;
-    // Not charged: charged above. A heap that cannot give the block refuses
-    // it as the budget does rather than halt.
-    void* p = zuCallocOrNull(number, size);
-    if (!p) {
-        EfctControlWorkRefundHeap(taken);
-        if (!controlWork.instanceHeapReported)
-            scePrintf("effect %.31s: the engine heap cannot give %u bytes, left out\n", who, taken);
+    EfctControlWorkHeapOpen(who);
+    heapRefused = false;
+    // Charged: in the scope.
+    void* p = zuCalloc(number, size);
+    EfctControlWorkHeapClose();
+    // The budget reported its refusal; the heap's is reported here.
+    if (!p && !heapRefused && !controlWork.instanceHeapReported) {
+        scePrintf("effect %.31s: the engine heap cannot give %d x %d bytes, left out\n", who, number, size);
         controlWork.instanceHeapReported = 1;
     }
     return p;
 }
 
 void EfctControlWorkFree(void* ptr) {
-    const int size = zuMemBlockSize(ptr);
-    if (size < 0) return;  // not a live block: ignored, as the heap does
-    EfctControlWorkRefundHeap(static_cast<u32>(zuMemFootprint(size)));
-    // Not charged: refunded above.
+    // Not charged: a charged block refunds the budget as it is freed.
     zuFree(ptr);
 }
 
 void EfctControlWorkHeapRoomBack() { controlWork.instanceHeapReported = 0; }
-
-int EfctControlWorkChargeHeap(u32 bytes, const char* who) { return charge_heap(bytes, who); }
-
-void EfctControlWorkRefundHeap(u32 bytes) { controlWork.instanceHeap -= std::min(controlWork.instanceHeap, bytes); }
-
-u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore) {
-    const s64 took = static_cast<s64>(zuMemTaken()) - heapBefore -
-                     (static_cast<s64>(controlWork.instanceHeap) - chargedBefore);
-    return took > 0 ? static_cast<u32>(took) : 0u;
-}
 
 void EfctControlWorkEarlyUpdate() {
     EfctControlWork* work = &controlWork;
@@ -317,11 +316,14 @@ void EfctControlWorkEarlyUpdate() {
     for (int i = 0; i < EFCT_EARLY_UPDATE_MAX; i++) work->earlyUpdate[i] = EfctControlWorkEarlyUpdateData{};
     work->earlyUpdateNums = 0;
     work->topEarlyUpdate = nullptr;
+    // The queued calls are the instances' own.
+    EfctControlWorkHeapOpen(__func__);
     for (int i = 0; i < n; i++) {
         queued[i].next = nullptr;
         if (queued[i].func) queued[i].func(queued[i].work);
         if (queued[i].workFree) EfctControlWorkFree(queued[i].work);
     }
+    EfctControlWorkHeapClose();
 }
 
 void EfctControlWorkEarlyUpdateDataClear(EfctControlWork* work, EfctControlWorkEarlyUpdateData* entry) {

@@ -78,7 +78,7 @@ typedef void (*EfctControlWorkDestroyFunc)(EfctControlWork* work, void* data);
 struct EfctControlWork {
     u32 flg;
     u32 efctNums;            // registered top-level effects
-    u32 instanceHeap;        // engine heap the live instances took at creation
+    u32 instanceHeap;        // engine heap the live instances' charged blocks take
     u32 instanceHeapReported;  // a refusal was reported while over the budget
     u32 count;               // updates since creation
     u8 alphaTest, alphaTMode, alpha, alphaFailMode, destAlpha, destAlphaMode, zTest, zTestMode, zTestOnOff;
@@ -131,23 +131,23 @@ struct EfctControlWork {
 EfctControlWork* EfctControlWorkCreate();
 void EfctControlWorkDestroy();
 EfctControlWork* EfctControlWorkGetWork();
-// The heap of effect instances, at their creation or later: each block is
-// charged to the live instances' budget (EFCT_INSTANCE_HEAP_MAX) before it is
-// taken, by what it takes (its header and rounding included), and null is
-// answered past it or when the heap cannot give it (one report under `who`
-// until an instance is destroyed, EfctControlWorkHeapRoomBack). Free gives
-// back what the block took; a pointer that is no live block is ignored.
+// The heap of effect instances, at their creation or later. While a heap
+// scope is open (Open and Close pair up; scopes nest, the outermost names
+// the reports), every block any module takes is charged to the live
+// instances' budget (EFCT_INSTANCE_HEAP_MAX) before it is taken, by what it
+// takes (its header and rounding included), and is answered null past it
+// (one report until an instance is destroyed, EfctControlWorkHeapRoomBack)
+// or when the heap cannot give it; freeing a block so charged gives it back.
+// Creation, the frame's entry points, updates and draws of instances and
+// the calls that add parts to a live instance open a scope.
+void EfctControlWorkHeapOpen(const char* who);
+void EfctControlWorkHeapClose();
+// A block in a scope of its own: the effects' own blocks are charged
+// wherever they are taken. A pointer that is no live block is ignored.
 void* EfctControlWorkAlloc(int bytes, const char* who);
 void* EfctControlWorkCalloc(int number, int size, const char* who);
 void EfctControlWorkFree(void* ptr);
 void EfctControlWorkHeapRoomBack();
-// Blocks other modules make for an instance cannot be charged before they are
-// taken: the heap an instance's creation took besides its charged blocks
-// (zuMemTaken was heapBefore, the budget chargedBefore) is measured, then
-// charged (answers 0 past the budget) and refunded at its destruction.
-u32 EfctControlWorkHeapUncharged(int heapBefore, u32 chargedBefore);
-int EfctControlWorkChargeHeap(u32 bytes, const char* who);
-void EfctControlWorkRefundHeap(u32 bytes);
 
 void EfctControlWorkEarlyUpdate();
 void EfctControlWorkUpdate();

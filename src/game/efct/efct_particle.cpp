@@ -33,6 +33,9 @@ void each_record(EfctParticleWork* work, F f) {
     for (int i = 0; i < n; i++) f(&work->particleTable[i]);
 }
 
+int update(EfctParticleWork* work, float realTime);
+void render(EfctParticleWork* work);
+
 }  // namespace
 
 int EfctParticleDataUsable(const EfctParticleData* data) {
@@ -83,13 +86,18 @@ EfctParticleWork* EfctParticleWorkCreateAll(EfctParticleData* ptclInitData, Efct
                   static_cast<unsigned long long>(EFCT_PARTICLE_SHAPE_KEY_READ_MAX));
         return nullptr;
     }
+    // A work is an instance's part wherever it is made (a node's creation,
+    // an aura started later): what it takes is charged before it is taken.
+    EfctControlWorkHeapOpen("particle work");
     EfctParticleWork* work = EfctParticleWorkCreate(ptclInitData);
-    if (!work) return nullptr;
-    work->emitterWork = EfctEmitterWorkInit(&work->emitter, emitterInitData);
-    work->myEmitter = 1;
-    EfctFrame* frame = work->emitterWork ? work->emitterWork->emitterFrame : nullptr;
-    work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame, ptclInitData->pNumMax);
-    EfctParticleRenderWorkInit(&work->renderWork, renderInitData, frame, ptclInitData->pNumMax);
+    if (work) {
+        work->emitterWork = EfctEmitterWorkInit(&work->emitter, emitterInitData);
+        work->myEmitter = 1;
+        EfctFrame* frame = work->emitterWork ? work->emitterWork->emitterFrame : nullptr;
+        work->forceFieldWork = EfctFFWorkCreateFromData(ffInitData, frame, ptclInitData->pNumMax);
+        EfctParticleRenderWorkInit(&work->renderWork, renderInitData, frame, ptclInitData->pNumMax);
+    }
+    EfctControlWorkHeapClose();
     return work;
 }
 
@@ -410,6 +418,24 @@ bool EfctParticleAlphaStep(u8* alpha, u8 target, float rate, float realTime) {
 int EfctParticleWorkUpdate(void* pWork, float realTime) {
     auto* work = static_cast<EfctParticleWork*>(pWork);
     if (!work || !(realTime > 0.0f) || !(work->flag & PARTICLE_WORK_ACTIVE)) return 0;
+    EfctControlWorkHeapOpen("particle work");
+    const int r = update(work, realTime);
+    EfctControlWorkHeapClose();
+    return r;
+}
+
+void EfctParticleWorkRender(EfctParticleWork* work) {
+    if (!work || !(work->flag & PARTICLE_WORK_ACTIVE) || !work->renderTop) return;
+    EfctControlWorkHeapOpen("particle work");
+    render(work);
+    EfctControlWorkHeapClose();
+}
+
+namespace {
+
+// A frame of the work: births, ages, forces and moves (bolts and trails
+// grow here).
+int update(EfctParticleWork* work, float realTime) {
     work->realTime = realTime;
     EfctEmitterWorkUpdate(work->emitterWork, realTime);
     const EfctParticleData* data = work->particleData;
@@ -436,8 +462,7 @@ int EfctParticleWorkUpdate(void* pWork, float realTime) {
     return 0;
 }
 
-void EfctParticleWorkRender(EfctParticleWork* work) {
-    if (!work || !(work->flag & PARTICLE_WORK_ACTIVE) || !work->renderTop) return;
+void render(EfctParticleWork* work) {
     EfctEmitterWork* ew = work->emitterWork;
     const bool toCamera = ew && (ew->emitterFlg & EMITTER_FLG_MOVE_TO_CAMERA);
     if (toCamera) EfctEmitterMoveToCameraPos(ew);
@@ -454,6 +479,8 @@ void EfctParticleWorkRender(EfctParticleWork* work) {
     if (draw) EfctParticleRenderWorkRender(&work->renderWork, mat, work->renderTop, work->particleData->pNumMax);
     if (toCamera) EfctFrameTranslate(ew->emitterFrame, &efct_zero_vector);
 }
+
+}  // namespace
 
 int EfctParticleWorkMovePartcles(EfctParticleWork* work, EfctForceFieldWork* ffWork, float realTime) {
     if (!work) return 0;

@@ -458,7 +458,10 @@ void EfctHeaderCoreUpdateInst(EfctHeaderCore* headerCore, const EfctBasicFunc* b
 }
 
 void EfctBasicInstExec(EfctHeader* header) {
-    if (header) EfctBasicUpdateInst(header, EfctControlWorkGetFuncTable(header->core.id));
+    if (!header) return;
+    EfctControlWorkHeapOpen(header->name);
+    EfctBasicUpdateInst(header, EfctControlWorkGetFuncTable(header->core.id));
+    EfctControlWorkHeapClose();
 }
 
 // ---- selection ----
@@ -566,11 +569,15 @@ int EfctTagGetAllInstNums(const EfctTag* tag) {
 
 // ---- update ----
 
+// The updates and draws of an instance take their blocks in a heap scope:
+// whatever they make for it is charged before it is made.
 int EfctBasicUpdate(EfctHeader* header, float realTime) {
     if (!header) return 0;
     EfctHeader* top = nullptr;
+    EfctControlWorkHeapOpen(header->name);
     const int r = EfctBasicUpdateMain(header, realTime, 1, &top, 1);
     end_of_script_destroy(header, (header->core.statusFlg & EFCT_STATUS_DESTROY_RECURSIVE) != 0);
+    EfctControlWorkHeapClose();
     return r;
 }
 
@@ -644,8 +651,10 @@ int EfctBasicUpdateMainWithoutRender(EfctHeader* header, float realTime) {
 int EfctBasicUpdateNums(EfctHeader* header, float realTime, int nums) {
     if (!header || nums <= 0) return 0;
     int r = 0;
+    EfctControlWorkHeapOpen(header->name);
     for (int i = 0; i < nums; i++) r = EfctBasicUpdateMainWithoutRender(header, realTime);
     end_of_script_destroy(header, false);
+    EfctControlWorkHeapClose();
     return r;
 }
 
@@ -653,6 +662,7 @@ int EfctBasicUpdateFunc(EfctHeader* header, float updateTime, int loop, int inst
     if (!header) return 0;
     const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
     int r = 0;
+    EfctControlWorkHeapOpen(header->name);
     for (int i = 0; i < loop; i++) {
         if (i == 0 && instRun) {
             const bool running = (header->core.flg & EFCT_FLG_INST) != 0;
@@ -665,6 +675,7 @@ int EfctBasicUpdateFunc(EfctHeader* header, float updateTime, int loop, int inst
         EfctHeader* c = header->child;
         for (int n = 0; c && n < header->core.childNums; n++, c = c->next) EfctBasicUpdateFunc(c, updateTime, 1, 1);
     }
+    EfctControlWorkHeapClose();
     return r;
 }
 
@@ -695,12 +706,10 @@ void EfctBasicUpdateSetUpRenderLink(EfctHeader* header, EfctHeader** top, int ad
 
 // ---- draw ----
 
-int EfctBasicRenderSelf(EfctHeader* header) {
-    if (!header || !(header->core.flg & EFCT_FLG_VISIBLE)) return 0;
-    if (header->initData && header->initData->dispOffFlg) return 0;
-    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
-    if (!f || !f->renderFunc) return 0;
-    if (header->checkSC && !SCGetDisplaySwitch(header->checkSC)) return 0;
+namespace {
+
+// The draw of one instance, its warp first, in its heap scope.
+int render_self(EfctHeader* header, const EfctBasicFunc* f) {
     if (header->core.flg & EFCT_FLG_WARP) {
         if (f->warpFunc) f->warpFunc(header);
         header->core.flg &= ~EFCT_FLG_WARP;
@@ -713,6 +722,20 @@ int EfctBasicRenderSelf(EfctHeader* header) {
     }
     const int r = f->renderFunc(header);
     if (test) EfctControlWorkSetFlg(EFCT_CONTROL_FORCE_TEST, 0);
+    return r;
+}
+
+}  // namespace
+
+int EfctBasicRenderSelf(EfctHeader* header) {
+    if (!header || !(header->core.flg & EFCT_FLG_VISIBLE)) return 0;
+    if (header->initData && header->initData->dispOffFlg) return 0;
+    const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
+    if (!f || !f->renderFunc) return 0;
+    if (header->checkSC && !SCGetDisplaySwitch(header->checkSC)) return 0;
+    EfctControlWorkHeapOpen(header->name);
+    const int r = render_self(header, f);
+    EfctControlWorkHeapClose();
     return r;
 }
 

@@ -318,7 +318,10 @@ int EfctSwordImageWorkAddCharaSwordImage(EfctSwordImageWork* work, SubCharacter*
         if (c.swordImageNums) continue;
         c = EfctSwordImageChara{};
         c.swordImageNums = static_cast<u8>(nums);
+        // The trails are parts of the live work: what they take is charged.
+        EfctControlWorkHeapOpen(work->header.name);
         for (int i = 0; i < nums; i++) c.swordImage[i] = SlgEfctSwordImageCreate(subChara, i);
+        EfctControlWorkHeapClose();
         work->nums++;
         return no;
     }
@@ -333,12 +336,20 @@ void EfctSwordImageWorkDeleteSwordImage(EfctSwordImageWork* work, int no) {
 }
 
 void EfctSwordImageWorkStartSwordImage(EfctSwordImageWork* work, int no, int attackType) {
-    if (EfctSwordImageChara* c = chara_of(work, no)) EfctSwordImageCharaStartSwordImage(c, attackType);
+    EfctSwordImageChara* c = chara_of(work, no);
+    if (!c) return;
+    EfctControlWorkHeapOpen(work->header.name);
+    EfctSwordImageCharaStartSwordImage(c, attackType);
+    EfctControlWorkHeapClose();
 }
 
 void EfctSwordImageWorkStartArrow(EfctSwordImageWork* work, int no, const zuFVec* targetPos, int attackType,
                                   float time) {
-    if (EfctSwordImageChara* c = chara_of(work, no)) EfctSwordImageCharaStartArrow(c, targetPos, time, attackType);
+    EfctSwordImageChara* c = chara_of(work, no);
+    if (!c) return;
+    EfctControlWorkHeapOpen(work->header.name);
+    EfctSwordImageCharaStartArrow(c, targetPos, time, attackType);
+    EfctControlWorkHeapClose();
 }
 
 void EfctSwordImageWorkFadeOutSwordImage(EfctSwordImageWork* work, int no) {

@@ -259,7 +259,11 @@ void EfctBasicSetAutoDestroy(EfctHeader* header, EfctHeader** headerP) {
 int EfctBasicSetInitDataByNo(EfctHeader* header, int initDataNo) {
     if (!header) return 0;
     const EfctBasicFunc* f = EfctControlWorkGetFuncTable(header->core.id);
-    if (!f || !f->initDataSetFunc || !f->initDataSetFunc(header, initDataNo)) return 0;
+    if (!f || !f->initDataSetFunc) return 0;
+    EfctControlWorkHeapOpen(header->name);
+    const int set = f->initDataSetFunc(header, initDataNo);
+    EfctControlWorkHeapClose();
+    if (!set) return 0;
     header->currentInitDataNo = static_cast<u8>(initDataNo);
     return 1;
 }

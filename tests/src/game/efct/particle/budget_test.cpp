@@ -303,7 +303,7 @@ TEST_F(WorkBudget, LateAllocationsStopAtAFullBudget) {
         {"bolts and branches over 200",
          mk::ParticleRecordFromText("particles 200\nrate 10000\nlife 10\nlightning 1000 255 4\n", &error)},
     };
-    // Blocks other modules keep for the work, which they make uncharged.
+    // The peak counts what the frames' ends take outside the work's scopes too.
     constexpr int SLACK = 16 << 10;
     EfctControlWork* cw = EfctControlWorkGetWork();
     for (const auto& c : cases) {

@@ -302,8 +302,8 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // skills (16448); the shop's picture window (16575). The camp's skill
     // list (16849, in English 18188) and the price or skill-point line under
     // the lists (16799); the smith's attack gain (16800), to the screen's
-    // right edge.
-    std::vector<WindowTexRow> plates = {Plate(16849, 336, 280), Plate(18188, 336, 280), Plate(16799, 296, 40),
+    // right edge. The fitting's Buy button (16794) under the slot chooser.
+    std::vector<WindowTexRow> plates = {Plate(16794, 232, 32),Plate(16849, 336, 280), Plate(18188, 336, 280), Plate(16799, 296, 40),
                                         Plate(16800, 104, 40),
                                         Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
                                         Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, 280),
@@ -328,6 +328,8 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         // The weapon page's figures (level at y 36, attack at y 60) and the
         // skill page's heading above its slot rows (from y 41).
         {16451, 240, 88, weapon_page}, {18204, 240, 88, weapon_page},
+        // The Buy button's label (16795, in English 18189).
+        {16795, 232, 32, {{96, 6, 80, 20, "Buy"}}}, {18189, 232, 32, {{96, 6, 80, 20, "Buy"}}},
         {16449, 296, 240, {{11, 12, 120, 20, "Skills"}}}, {18203, 296, 240, {{11, 12, 120, 20, "Skills"}}},
     };
     for (const Labels& l : labels) {

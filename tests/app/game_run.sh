@@ -578,7 +578,9 @@ menus() {
 # texts (frame 2,680); the grid icon that SELECT slides in at the top right
 # (2,860) shows its pattern of cells on a dark plate, not a blank light
 # square; the stage menu's picture right of the menu (2,940) is a dark plate
-# and no tiled copy of the screen (whose help lines would show as text); and
+# and no tiled copy of the screen (whose help lines would show as text), nor
+# a plan with the enemy's red unit on it (a fixed picture cannot follow the
+# battle, so it must not read as its map); and
 # the battle asks for no effect the disc lacks. Beside it,
 # scripts/cleared-skip.pad loads a cleared game's save (mksave --chapter
 # 25), which starts the game over with skips allowed: the first battle's
@@ -615,6 +617,8 @@ screens_battle() {
   [ "$n" -le 3 ] || fail "the stage menu's picture shows $n glyphs of copies of the screen"
   lum=$("$frame_colour" "$work/frames/frame002940.png" $STAGE_PICTURE_BOX | sed -n 's/^luminance //p')
   awk -v l="$lum" 'BEGIN { exit !(l < 120) }' || fail "the stage menu's picture is not a dark plate (luminance $lum)"
+  n=$(colour_pixels "$work/frames/frame002940.png" $STAGE_PICTURE_BOX red)
+  [ "$n" -eq 0 ] || fail "the stage menu's picture shows $n pixels of a red unit, as a map the battle does not follow"
 }
 
 # The screens between battles show their own pictures, not what GS memory

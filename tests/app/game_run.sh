@@ -778,6 +778,11 @@ missing_items() {
     local saved=""
     [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
     while read -r line; do
+      # The Buy screen's Armour list and Fitting's Body list stand empty, as
+      # the README's "Not done" says: the first shop's fixed stock holds none
+      # of the demo's armour.
+      [ "$(basename "$f")" = world-map-shop.pad.state ] && [[ $line == *": the window at 296, 72 (336 x 272) holds nothing" ]] &&
+        continue
       screens+="  $(basename "$f" .state): $line"$'\n'
     done < <(awk -v saved="$saved" -v plates="$work/plates" -v cards="$work/cards" -f "$(dirname "$0")/screen_state.awk" \
       "$f" "${f%.state}.text")

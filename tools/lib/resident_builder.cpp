@@ -16,9 +16,8 @@ namespace {
 constexpr unsigned SYSTEM_MESSAGES = 60203;
 constexpr int ITEM_EXPLAIN_BASE = 1000;   // the sample items' explanation ids
 
-// Names of the sample items 1-40 (1-10 usable, 11-14 and 24 body armour,
-// 15-16 shields, the other items to 30 accessories, 31-40 plain), each with
-// a line of help.
+// Names of the sample items 1-40 (1-10 usable, 11-14 body armour, 15-16
+// shields, 17-30 accessories, 31-40 plain), each with a line of help.
 struct Item {
     const char* name;
     const char* explain;
@@ -35,7 +34,7 @@ const Item ITEMS[] = {
     {"Cap", "A cloth cap."},                   {"Boots", "Sturdy boots."},
     {"Gloves", "Leather gloves."},             {"Cloak", "A travelling cloak."},
     {"Ring", "A plain ring."},                 {"Amulet", "Wards off harm."},
-    {"Bracelet", "A copper bracelet."},        {"Padded coat", "Body armour of quilted cloth."},
+    {"Bracelet", "A copper bracelet."},        {"Belt", "A wide belt."},
     {"Earring", "A silver earring."},          {"Brooch", "A lucky brooch."},
     {"Sash", "A silk sash."},                  {"Charm", "A small charm."},
     {"Pendant", "A stone pendant."},           {"Circlet", "A thin circlet."},

@@ -75,18 +75,16 @@ std::vector<SLG_ITEM_USE_DATA> SampleItemUses() {
     return uses;
 }
 
-// Records 1-4 and 14 body armour (slot 0), 5-6 shields (slot 1), the other
-// records up to 20 accessories (slots 2-9, so items 18 and 26 of the fixed
-// sets fit); every one fits class 0x8. Record 14 is item 24, which every
-// shop's fixed stock holds: the first shop has a body armour to sell and fit.
-constexpr size_t STOCKED_BODY_ARMOUR = 14;
+// Records 1-4 body armour (slot 0), 5-6 shields (slot 1), 7-20 accessories
+// (slots 2-9, so items 18 and 26 of the fixed sets fit); every one fits class
+// 0x8.
 std::vector<SLG_ITEM_EQUIP_DATA> SampleItemEquips() {
     std::vector<SLG_ITEM_EQUIP_DATA> equips(21);
     for (size_t k = 0; k < equips.size(); k++) {
         SLG_ITEM_EQUIP_DATA& e = equips[k];
         std::memset(&e, 0, sizeof e);
         if (k == 0) continue;
-        e.equip = (k <= 4 || k == STOCKED_BODY_ARMOUR ? 0x1u : (k <= 6 ? 0x2u | 0x800u : 0x4u)) | 0x8u;
+        e.equip = (k <= 4 ? 0x1u : (k <= 6 ? 0x2u | 0x800u : 0x4u)) | 0x8u;
         e.param[5] = static_cast<s8>(2 * k);
         e.param[1] = static_cast<s8>(k % 4);
         if (k == 12) {

@@ -34,17 +34,16 @@ protected:
 };
 
 TEST_F(ShopStock, KindsSplitTheStockByEquipmentSlot) {
-    // Sample items: 11-14 and 24 body, 15-16 hands, the others to 30
-    // accessories, the rest without equipment records.
-    EXPECT_EQ(SlgShop_ItemShopDataSet(1, SLG_SHOP_LIST_BODY), 1);
-    EXPECT_EQ(List(), std::vector<int>({24}));
+    // Sample items: 11-14 body, 15-16 hands, 17-30 accessories, the rest
+    // without equipment records.
+    EXPECT_EQ(SlgShop_ItemShopDataSet(1, SLG_SHOP_LIST_BODY), 0);
     EXPECT_EQ(SlgShop_ItemShopDataSet(1, SLG_SHOP_LIST_HANDS), 1);
     EXPECT_EQ(List(), std::vector<int>({16}));
     SlgShop_ItemShopDataSet(1, SLG_SHOP_LIST_OTHER);
-    EXPECT_EQ(List(), std::vector<int>({1, 2, 3, 4, 5, 17, 51, 52, 53, 75, 77, 18, 20, 26, 22}));
+    EXPECT_EQ(List(), std::vector<int>({1, 2, 3, 4, 5, 17, 51, 52, 53, 75, 77, 18, 20, 26, 22, 24}));
 
     EXPECT_EQ(SlgShop_ItemShopDataSet(4, SLG_SHOP_LIST_OTHER), 0) << "place 4 has no shop";
-    EXPECT_EQ(SlgShop_GetItemListMax(), 15) << "and leaves the list as it was";
+    EXPECT_EQ(SlgShop_GetItemListMax(), 16) << "and leaves the list as it was";
 }
 
 TEST_F(ShopStock, QuestItemsJoinTheirPlaceWhileTheirFlagIsSix) {

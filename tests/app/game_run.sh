@@ -732,7 +732,7 @@ screens_menus() {
 # scripts/ not in it fails the check. The two parts take every other run.
 MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5420
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
-  title-empty-card.pad:2300 world-map-shop.pad:6300 cleared-card+cleared-skip.pad:3300)
+  title-empty-card.pad:2300 world-map-shop.pad:5870 cleared-card+cleared-skip.pad:3300)
 missing_items() {
   local first=$1 scripts readme allowed i run step pad frames out running=0 listed
   scripts="$(dirname "$0")/../../scripts"
@@ -778,7 +778,7 @@ missing_items() {
     local saved=""
     [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
     while read -r line; do
-      # The Buy screen's Armour list and Fitting's Body list stand empty, as
+      # The Buy screen's Armour list stands empty, as
       # the README's "Not done" says: the first shop's fixed stock holds none
       # of the demo's armour.
       [ "$(basename "$f")" = world-map-shop.pad.state ] && [[ $line == *": the window at 296, 72 (336 x 272) holds nothing" ]] &&

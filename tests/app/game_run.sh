@@ -582,7 +582,9 @@ menus() {
 # texts (frame 2,680); the grid icon that SELECT slides in at the top right
 # (2,860) shows its pattern of cells on a dark plate, not a blank light
 # square; the stage menu's picture right of the menu (2,940) is a dark plate
-# and no tiled copy of the screen (whose help lines would show as text); and
+# and no tiled copy of the screen (whose help lines would show as text), nor
+# a plan with the enemy's red unit on it (a fixed picture cannot follow the
+# battle, so it must not read as its map); and
 # the battle asks for no effect the disc lacks. Beside it,
 # scripts/cleared-skip.pad loads a cleared game's save (mksave --chapter
 # 25), which starts the game over with skips allowed: the first battle's
@@ -619,6 +621,8 @@ screens_battle() {
   [ "$n" -le 3 ] || fail "the stage menu's picture shows $n glyphs of copies of the screen"
   lum=$("$frame_colour" "$work/frames/frame002940.png" $STAGE_PICTURE_BOX | sed -n 's/^luminance //p')
   awk -v l="$lum" 'BEGIN { exit !(l < 120) }' || fail "the stage menu's picture is not a dark plate (luminance $lum)"
+  n=$(colour_pixels "$work/frames/frame002940.png" $STAGE_PICTURE_BOX red)
+  [ "$n" -eq 0 ] || fail "the stage menu's picture shows $n pixels of a red unit, as a map the battle does not follow"
 }
 
 # The screens between battles show their own pictures, not what GS memory
@@ -792,7 +796,7 @@ screens_menus() {
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
-MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3000 camp-equip.pad:5830
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5830
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
   title-empty-card.pad:2300 world-map-shop.pad:6100 cleared-card+cleared-skip.pad:3300)
 missing_items() {
@@ -840,8 +844,9 @@ missing_items() {
     local saved=""
     [ "$(basename "$f")" = load.pad.state ] && saved=$(awk '$2 == "chapter" { c = $3 } END { print c }' "$work/save.pad.state")
     while read -r line; do
-      # The Buy screen's Armour list stands empty, as the README's "Not done"
-      # says: the first shop's fixed stock holds none of the demo's armour.
+      # The Buy screen's Armour list stands empty, as
+      # the README's "Not done" says: the first shop's fixed stock holds none
+      # of the demo's armour.
       [ "$(basename "$f")" = world-map-shop.pad.state ] && [[ $line == *": the window at 296, 72 (336 x 272) holds nothing" ]] &&
         continue
       screens+="  $(basename "$f" .state): $line"$'\n'

@@ -180,21 +180,27 @@ bool Texture(uint32_t no, int w, int h, bool dark, F texel, std::vector<CdDarEnt
 constexpr int LINE = 2;
 bool Border(int x, int y, int w, int h) { return x < LINE || y < LINE || x >= w - LINE || y >= h - LINE; }
 
-// The stage menu's picture (392 x 352, right of the menu): a plan of a
-// battlefield, its cells in faint lines, a blue and a red unit facing each
-// other, on a dark plate.
+// The stage menu's picture (392 x 352, right of the menu): a crest, two
+// crossed blades over a shield, on a dark plate. The texture is fixed while
+// the battle moves on, so it shows nothing a player could take for the
+// battlefield's cells or units.
 constexpr uint32_t STAGE_PICTURE = 18185;
-constexpr int STAGE_W = 392, STAGE_H = 352, PLAN_CELL = 40, PLAN_X = 36, PLAN_Y = 56, PLAN_CELLS = 8;
+constexpr int STAGE_W = 392, STAGE_H = 352, CREST_X = 196, CREST_TOP = 66, CREST_WAIST = 196, CREST_TIP = 290,
+              CREST_HALF = 92, CREST_LINE = 4, BLADE_Y = 172, BLADE_REACH = 120;
+// Whether (x, y) lies in the shield shrunk by `m`: straight sides down to the
+// waist, then narrowing to the tip.
+bool InCrest(int x, int y, int m) {
+    if (y < CREST_TOP + m || y > CREST_TIP - m) return false;
+    const int half = y <= CREST_WAIST ? CREST_HALF : CREST_HALF * (CREST_TIP - y) / (CREST_TIP - CREST_WAIST);
+    const int dx = x - CREST_X;
+    return dx >= m - half && dx <= half - m;
+}
 uint8_t StagePictureTexel(int x, int y) {
     if (Border(x, y, STAGE_W, STAGE_H)) return WT_LIGHT;
-    const int px = x - PLAN_X, py = y - PLAN_Y;
-    if (px < 0 || py < 0 || px > PLAN_CELL * PLAN_CELLS || py > PLAN_CELL * 6) return WT_WINDOW;
-    const int cx = px / PLAN_CELL, cy = py / PLAN_CELL;
-    if (px % PLAN_CELL == 0 || py % PLAN_CELL == 0) return WT_GRID_LINE;
-    const bool inner = px % PLAN_CELL >= 8 && px % PLAN_CELL < PLAN_CELL - 8 && py % PLAN_CELL >= 8 &&
-                       py % PLAN_CELL < PLAN_CELL - 8;
-    if (inner && cy == 3 && cx == 3) return WT_WATER;
-    if (inner && cy == 3 && cx == 4) return WT_FIRE;
+    const int dx = x - CREST_X, dy = y - BLADE_Y;
+    const bool blade = (dx - dy <= 2 && dy - dx <= 2) || (dx + dy <= 2 && -dx - dy <= 2);
+    if (blade && dy <= BLADE_REACH && -dy <= BLADE_REACH) return WT_LIGHT;
+    if (InCrest(x, y, 0) && !InCrest(x, y, CREST_LINE)) return WT_LIGHT;
     return WT_WINDOW;
 }
 

@@ -317,8 +317,9 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // right edge. The status screen's unite entries (16815 for three or
     // four members, 16816 for fewer and for the page without an attack):
     // the name's row, two rows of 128 x 32 faces from y 32, page arrows at
-    // x 264, to the screen's right edge.
-    std::vector<WindowTexRow> plates = {Plate(16849, 336, 280), Plate(18188, 336, 280), Plate(16799, 296, 40),
+    // x 264, to the screen's right edge. The fitting's Buy button (16794)
+    // under the slot chooser.
+    std::vector<WindowTexRow> plates = {Plate(16794, 232, 32), Plate(16849, 336, 280), Plate(18188, 336, 280), Plate(16799, 296, 40),
                                         Plate(16800, 104, 40),
                                         Plate(16679, 296, 256), Plate(16442, 288, 256), Plate(16421, 232, 64),
                                         Plate(16801, 200, 40),  Plate(16197, 256, 64),  Plate(16444, 240, HP_PAGE_H),
@@ -345,6 +346,8 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         // The weapon page's figures (level at y 36, attack at y 60) and the
         // skill page's heading above its slot rows (from y 41).
         {16451, 240, 88, weapon_page}, {18204, 240, 88, weapon_page},
+        // The Buy button's label (16795, in English 18189).
+        {16795, 232, 32, {{96, 6, 80, 20, "Buy"}}}, {18189, 232, 32, {{96, 6, 80, 20, "Buy"}}},
         {16449, 296, 240, {{11, 12, 120, 20, "Skills"}}}, {18203, 296, 240, {{11, 12, 120, 20, "Skills"}}},
     };
     for (const Labels& l : labels) {

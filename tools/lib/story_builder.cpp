@@ -225,7 +225,7 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
     // In the battle, event 7 is the battle's opening: loaded while the battle
     // is active, it plays the cut-scene its archive holds (word code and
     // messages, bound as the event's messages) on the battle map, its line in
-    // the talk window, whose pictures come along as with every talk.
+    // the talk window.
     CdPackEntry battle{"EVENT7.DAR", {}};
     std::vector<CdDarEntry> battle_entries;
     if (!mk::CompileEventSource("info 11224\n  type 1\n  evb 11226\n  msb " + std::to_string(CUTSCENE_MESSAGES) +
@@ -234,7 +234,6 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
                                     "list 11225\nscript\n  Die\nend\n",
                                 battle_entries, error) ||
         !BattleCutsceneEntries(DEMO_BATTLE_CELL, battle_entries, error) ||
-        !StoryTalkWindowPictures(battle_entries, error) ||
         !CdDarBuild(battle_entries, BATTLE_EVENT_ARCHIVE, battle.bytes, error))
         return false;
     out.emplace_back(BATTLE_EVENT_ARCHIVE, std::move(battle));
@@ -249,7 +248,7 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
                                 talk_entries, error))
         return false;
     talk_entries.push_back({TALK_MESSAGES, 0, {}});
-    if (!StoryTalkMessages(talk_entries.back().bytes, error) || !StoryTalkWindowPictures(talk_entries, error) ||
+    if (!StoryTalkMessages(talk_entries.back().bytes, error) ||
         !CdDarBuild(talk_entries, TALK_ARCHIVE, talk.bytes, error))
         return false;
     out.emplace_back(TALK_ARCHIVE, std::move(talk));

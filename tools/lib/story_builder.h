@@ -57,7 +57,9 @@ bool StoryPicture(uint32_t no, int w, int h, uint32_t rgb, const std::string& te
 
 // The talk window's pictures: its frame (0x4671), a light panel inside a dark
 // edge under the window's dark text, and its next-page icon (0x3F62), four
-// 16 x 16 frames of a down arrow that darkens and lightens again.
+// 16 x 16 frames of a down arrow that darkens and lightens again. The menu
+// system file carries them, resident from boot on: besides the events' talks
+// the battle's long explanations and refusal lines use the window.
 bool StoryTalkWindowPictures(std::vector<CdDarEntry>& entries, std::string& error);
 
 // A pen: a thin plain quad whose tip sits on the layout's origin, with eight frames.

@@ -3,6 +3,7 @@
 
 #include "tools/lib/demo_battle_screens.h"
 #include "tools/lib/menu_screen_tex.h"
+#include "tools/lib/story_builder.h"
 #include "tools/lib/tex_builder.h"
 
 namespace mk {
@@ -142,9 +143,11 @@ std::vector<WindowTexRow> MakeRows() {
         // The stage conditions.
         Box(18120, 512, 160, WT_PAPER, WT_ALL, WT_INK),
         Box(18121, 512, 160, WT_PAPER, WT_ALL, WT_INK),
-        // The battle cursor's glow and marker.
+        // The battle cursor's glow and markers: a unit's facing (16749) and
+        // the arrow of a pad press and of a magic's aim (16750).
         Box(16583, 64, 64, WT_HIGHLIGHT),
         Arrow(16749, 32, 32),
+        Arrow(16750, 32, 32),
         // The rune list (three rows) and the magic list (four), laid left in
         // battle and right in the camp's menus; each window's texture part
         // is drawn over it, clear here.
@@ -288,7 +291,7 @@ bool WindowTexEntries(const std::vector<WindowTexRow>& rows, std::vector<CdDarEn
 bool BuildMenuSystemArchive(uint32_t file, std::vector<unsigned char>& out, std::string& error) {
     std::vector<CdDarEntry> entries;
     return WindowTexEntries(WindowTexRows(), entries, error) && DemoBattleScreenTexEntries(entries, error) &&
-           MenuScreenTexEntries(entries, error) &&
+           MenuScreenTexEntries(entries, error) && StoryTalkWindowPictures(entries, error) &&
            CdDarBuild(entries, file, out, error);
 }
 

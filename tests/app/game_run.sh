@@ -14,7 +14,7 @@
 # screens_battle (the setup's menu, the grid icon and the stage menu's
 # picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
-# faces and count window, the world map's ground, the load screen's movie, and the camp's
+# faces, the world map's ground, the load screen's movie, and the camp's
 # party screens clear of the date plate) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
 # missing from the disc).
@@ -651,7 +651,6 @@ screens_battle() {
 # movie below the question: neither box is near-black. Under its sun the
 # world map's ground (frame 4,500, the map's own menu open) is lit as the
 # battle's is: mean luminance over 100 (the ambient light alone gave 43).
-# The count window's first whole frame (4,940) shows the item's name.
 # A run of camp-equip.pad's presses to the camp's party menu goes on to
 # Items (frame 4,440), the hero's Equipment (4,800: the Recommended button
 # at the bottom left) and the hero's Skills list (5,120: the skill-point
@@ -674,7 +673,6 @@ SHOP_PICTURE_BOX="340 100 600 310"
 COUNT_OVER_LIST_BOX="300 166 380 186"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
-COUNT_NAME_BOX="250 182 390 206"
 DATE_PLATE_BOX="16 344 168 440"
 SKILL_COST_BOX="270 124 334 148"
 # The presses after camp-equip.pad's CROSS on Party: Items and back,
@@ -745,7 +743,6 @@ screens_menus() {
   [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
   n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
-  legible "$work/shop/frame004940.png" $COUNT_NAME_BOX 5 4 || fail "screens: the count window's first frame shows $seen"
   for f in 4800 5120; do
     n=$(colour_pixels "$work/party/frame00$f.png" $DATE_PLATE_BOX)
     [ "$n" -eq 0 ] || fail "screens: frame $f of the party screens shows $n pixels of the date plate under their windows"

@@ -14,7 +14,7 @@
 # screens_battle (the setup's menu, the grid icon and the stage menu's
 # picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
-# faces and count window, the world map's ground, the load screen's movie, the status pages and Sell,
+# faces, the world map's ground, the load screen's movie, the status pages and Sell,
 # and the camp's party screens clear of the date plate) and missing1 and
 # missing2 (every pad script of scripts/, and nothing the screens ask for
 # missing from the disc).
@@ -665,7 +665,6 @@ screens_battle() {
 # (5,160) holds its entry's no-attack line. world-map-shop.pad's Sell
 # screen (frame 5,300) shows the sack's items beside the member list, not
 # under it.
-# The count window's first whole frame (4,940) shows the item's name.
 # A run of camp-equip.pad's presses to the camp's party menu goes on to
 # Items (frame 4,440), the hero's Equipment (4,800: the Recommended button
 # at the bottom left) and the hero's Skills list (5,120: the skill-point
@@ -694,7 +693,6 @@ MONEY_BOX="560 404 620 422"
 PAGE_ARROW_GAP_BOX="409 244 414 286"
 UNITE_ENTRY_BOX="380 140 620 170"
 SELL_SACK_ITEMS_BOX="316 84 620 140"
-COUNT_NAME_BOX="250 182 390 206"
 DATE_PLATE_BOX="16 344 168 440"
 SKILL_COST_BOX="270 124 334 148"
 # The presses after camp-equip.pad's CROSS on Party: Items and back,
@@ -773,7 +771,6 @@ screens_menus() {
   awk -v l="$n" 'BEGIN { exit !(l > 200) }' || fail "screens: the status page's left arrow runs into its captions (luminance $n)"
   legible "$work/equip/frame005160.png" $UNITE_ENTRY_BOX 8 6 || fail "screens: the second member's unite page shows $seen"
   legible "$work/shop/frame005300.png" $SELL_SACK_ITEMS_BOX 10 6 || fail "screens: Sell's sack items beside the member list show $seen"
-  legible "$work/shop/frame004940.png" $COUNT_NAME_BOX 5 4 || fail "screens: the count window's first frame shows $seen"
   for f in 4800 5120; do
     n=$(colour_pixels "$work/party/frame00$f.png" $DATE_PLATE_BOX)
     [ "$n" -eq 0 ] || fail "screens: frame $f of the party screens shows $n pixels of the date plate under their windows"

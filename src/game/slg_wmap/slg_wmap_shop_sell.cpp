@@ -233,8 +233,6 @@ int Step() {
             if (Sellable(item) && SlgItem_GetItemNum(item) > 0) {
                 work.item_num = 1;
                 work.menu_dialog = SlgShop_SellWindowInit();
-                // Filled now, so that its first whole frame shows the item.
-                SlgShop_SellWindowRemake(work.menu_dialog, item, 1, SlgItem_GetItemNum(item));
                 MenuWindowSECallOK(w);
                 StepSetValue(STEP_SELL_FUKURO_SELECT_KAKUNIN_OPEN);
             } else {
@@ -288,7 +286,6 @@ int Step() {
         if (r > 0) {
             if (Sellable(item) && SlgData_CheckEquipItem(chara, Slot(), item) > 0) {
                 work.menu_dialog = SlgShop_SellWindowInit();
-                SlgShop_SellWindowRemake(work.menu_dialog, item, 1, 1);
                 MenuWindowSECallOK(w);
                 StepSetValue(STEP_SELL_EQUIP_SELECT_KAKUNIN_OPEN);
             } else {

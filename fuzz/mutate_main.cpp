@@ -440,8 +440,7 @@ void mutate_input(const std::filesystem::path& path, Run* run) {
 
 int main(int argc, char** argv) {
     Run run{};
-    for (size_t i = 0; argc > 1 && i < fuzz_replay_target_count; i++)
-        if (std::string_view(argv[1]) == fuzz_replay_targets[i].name) run.target = &fuzz_replay_targets[i];
+    run.target = argc > 1 ? FuzzReplayTargetNamed(argv[1]) : nullptr;
     if (!run.target) {
         std::fprintf(stderr, "fuzz_mutate: no target '%s' (usage: %s TARGET [--every N] [--from K] [--count] "
                      "[--check] [--current FILE] [--save DIR] CORPUS...)\n", argc > 1 ? argv[1] : "", argv[0]);
@@ -477,16 +476,13 @@ int main(int argc, char** argv) {
     std::sort(inputs.begin(), inputs.end());
     // The target's own start-up; the effect data target starts no scene or
     // display of its own, which the effect check's frames need.
-    char* args[] = {argv[0], nullptr};
-    int n = 1;
-    char** pargs = args;
     if (std::string_view(run.target->name) == "efctdata") {
         FuzzStartScene();
         FuzzStartDisplay();
         gInitCameraContext();
         EfctControlWorkCreate();
-    } else if (run.target->init) {
-        run.target->init(&n, &pargs);
+    } else {
+        FuzzReplayTargetInit(run.target, argv[0]);
     }
     std::signal(SIGALRM, on_alarm);
     // A line at a time: what came before a stop stays in the log.

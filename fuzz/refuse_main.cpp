@@ -99,8 +99,7 @@ void refuse_input(const std::filesystem::path& path, Run* run) {
 
 int main(int argc, char** argv) {
     Run run{};
-    for (size_t i = 0; argc > 1 && i < fuzz_replay_target_count; i++)
-        if (std::string_view(argv[1]) == fuzz_replay_targets[i].name) run.target = &fuzz_replay_targets[i];
+    run.target = argc > 1 ? FuzzReplayTargetNamed(argv[1]) : nullptr;
     if (!run.target) {
         std::fprintf(stderr, "fuzz_refuse: no target '%s' (usage: %s TARGET [--runs R] [--current FILE] CORPUS...)\n",
                      argc > 1 ? argv[1] : "", argv[0]);
@@ -124,10 +123,7 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(inputs.begin(), inputs.end());
-    char* args[] = {argv[0], nullptr};
-    int n = 1;
-    char** pargs = args;
-    if (run.target->init) run.target->init(&n, &pargs);
+    FuzzReplayTargetInit(run.target, argv[0]);
     // A line at a time: what came before a stop stays in the log.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const auto t = std::chrono::steady_clock::now();

@@ -15,9 +15,7 @@
 #include "fuzz/replay_targets.h"
 
 int main(int argc, char** argv) {
-    const FuzzReplayTarget* target = nullptr;
-    for (size_t i = 0; argc > 1 && i < fuzz_replay_target_count; i++)
-        if (std::string_view(argv[1]) == fuzz_replay_targets[i].name) target = &fuzz_replay_targets[i];
+    const FuzzReplayTarget* target = argc > 1 ? FuzzReplayTargetNamed(argv[1]) : nullptr;
     if (!target) {
         std::fprintf(stderr, "replay: no target '%s' (usage: %s TARGET CORPUS_DIR_OR_FILE...)\n",
                      argc > 1 ? argv[1] : "", argv[0]);

@@ -10,6 +10,7 @@
 # inputs, the failures and the time of each target and of the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/each_target.sh
 jobs=2
 if [ "${1:-}" = "-j" ]; then
   jobs=$2
@@ -60,19 +61,4 @@ one() {
   echo "$target: $total inputs, $failed failed a check, $stops stopped the process, $(($(date +%s) - t0)) s" >"$dir/summary"
 }
 
-start=$(date +%s)
-running=0
-for t in "${targets[@]}"; do
-  one "$t" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait
-for t in "${targets[@]}"; do
-  cat "$out/$t/summary"
-  grep -E "^(FAILED|STOPPED)" "$out/$t/log" | sed 's/^/  /' || true
-done
-echo "whole run: $(($(date +%s) - start)) s"
+each_target "$jobs" "$out" one "${targets[@]}"

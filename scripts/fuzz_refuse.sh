@@ -14,6 +14,7 @@
 # inputs, blocks charged, runs, failures and time, and the whole run's time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/each_target.sh
 jobs=2
 runs=2000
 while [ "${1:-}" = "-j" ] || [ "${1:-}" = "-r" ]; do
@@ -57,19 +58,4 @@ one() {
   echo "$target: $inputs inputs, $blocks blocks charged, $runs runs with one refused, $failed failed a check, $stops stopped the process, $(($(date +%s) - t0)) s" >"$dir/summary"
 }
 
-start=$(date +%s)
-running=0
-for t in "${targets[@]}"; do
-  one "$t" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
-  fi
-done
-wait
-for t in "${targets[@]}"; do
-  cat "$out/$t/summary"
-  grep -E "^(FAILED|STOPPED)" "$out/$t/log" | sed 's/^/  /' || true
-done
-echo "whole run: $(($(date +%s) - start)) s"
+each_target "$jobs" "$out" one "${targets[@]}"

@@ -27,7 +27,9 @@ using namespace efcttypes;
 
 namespace {
 
-EfctHeader* H(int n) { return reinterpret_cast<EfctHeader*>(static_cast<uintptr_t>(0x1000 * n)); }
+// The lists keep their node in the header, so the headers are real ones.
+EfctHeader headers[8];
+EfctHeader* H(int n) { return &headers[n]; }
 
 struct List {
     const char* name;

@@ -32,7 +32,7 @@ bin=build/ci/fuzz/fuzz_refuse
 out=build/ci/refuse
 
 one() {
-  local target=$1 dir=$out/$1 t0 inputs=0 blocks=0 runs=0 failed=0 stops=0 rc line
+  local target=$1 dir=$out/$1 t0 inputs=0 blocks=0 refused=0 failed=0 stops=0 rc line
   t0=$(date +%s)
   rm -rf "$dir"
   mkdir -p "$dir"
@@ -52,10 +52,10 @@ one() {
     line=$(grep -E "^$target: [0-9]+ inputs" "$dir/one")
     inputs=$((inputs + 1))
     blocks=$((blocks + $(sed -E 's/.* inputs, ([0-9]+) blocks.*/\1/' <<<"$line")))
-    runs=$((runs + $(sed -E 's/.* charged, ([0-9]+) runs.*/\1/' <<<"$line")))
+    refused=$((refused + $(sed -E 's/.* charged, ([0-9]+) runs.*/\1/' <<<"$line")))
     failed=$((failed + $(sed -E 's/.* refused, ([0-9]+) failed.*/\1/' <<<"$line")))
   done
-  echo "$target: $inputs inputs, $blocks blocks charged, $runs runs with one refused, $failed failed a check, $stops stopped the process, $(($(date +%s) - t0)) s" >"$dir/summary"
+  echo "$target: $inputs inputs, $blocks blocks charged, $refused runs with one refused, $failed failed a check, $stops stopped the process, $(($(date +%s) - t0)) s" >"$dir/summary"
 }
 
 each_target "$jobs" "$out" one "${targets[@]}"

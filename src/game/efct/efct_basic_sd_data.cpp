@@ -49,6 +49,13 @@ EfctBasicSoundBinData* checked_record(EfctBasicSoundDataHeader* list, u_int size
     return rec;
 }
 
+// A table of a checked record: its base and offset summed before they move
+// the pointer, as either alone may point outside the entry.
+template <typename T>
+const T* table_at(const EfctBasicSoundDataHeader* list, s32 base, s32 offset) {
+    return reinterpret_cast<const T*>(reinterpret_cast<const u8*>(list) + (static_cast<long long>(base) + offset));
+}
+
 // The record's selected entry, 0 when the stored one is outside its tables.
 int current(const EfctBasicSoundData* sdData) {
     const int i = sdData->binData->callIndex;
@@ -80,19 +87,18 @@ int EfctBasicSDDataGetEfctBasicSoundData(EfctBasicSoundData* sdData, int efctSDN
     EfctBasicSoundDataHeader* list = efctBasicSDGetEfctSDList();
     EfctBasicSoundBinData* rec = checked_record(list, DarDataSize(list_dar_id()), efctSDNo);
     if (!rec) return 0;
-    const u8* top = reinterpret_cast<const u8*>(list);
     sdData->sdType = rec->sdType;
     sdData->callNoTableType = rec->callNoTableType;
     sdData->callNoNums = rec->callNoNums;
-    sdData->callNoTable = reinterpret_cast<const s32*>(top + list->callNoTableTop + rec->callNoTable);
-    sdData->volumeTable = reinterpret_cast<const s32*>(top + list->volumeTableTop + rec->volumeTable);
+    sdData->callNoTable = table_at<s32>(list, list->callNoTableTop, rec->callNoTable);
+    sdData->volumeTable = table_at<s32>(list, list->volumeTableTop, rec->volumeTable);
     sdData->binData = rec;
     sdData->bgmVolume = rec->bgmVolume;
     sdData->bgmFadeOutTime = rec->bgmFadeOutTime;
     sdData->bgmFadedTime = rec->bgmFadedTime;
     sdData->bgmFadeInTime = rec->bgmFadeInTime;
-    sdData->volumeTimeTable = reinterpret_cast<const float*>(top + list->volumeTimeTableTop + rec->volumeTimeTable);
-    sdData->volume2Table = reinterpret_cast<const s32*>(top + list->volume2TableTop + rec->volume2Table);
+    sdData->volumeTimeTable = table_at<float>(list, list->volumeTimeTableTop, rec->volumeTimeTable);
+    sdData->volume2Table = table_at<s32>(list, list->volume2TableTop, rec->volume2Table);
     EfctBasicSDDataGetNextIndex(sdData);
     return 1;
 }

@@ -138,8 +138,8 @@ EfctControlWork* EfctControlWorkGetWork();
 // takes (its header and rounding included), and is answered null past it
 // (one report until an instance is destroyed, EfctControlWorkHeapRoomBack)
 // or when the heap cannot give it; freeing a block so charged gives it back.
-// Creation, the frame's entry points, updates and draws of instances and
-// the calls that add parts to a live instance open a scope.
+// Creation, the updates, draws, starts and stops of instances, their queued
+// early updates and the calls that add parts to a live instance open one.
 void EfctControlWorkHeapOpen(const char* who);
 void EfctControlWorkHeapClose();
 // A block in a scope of its own: the effects' own blocks are charged

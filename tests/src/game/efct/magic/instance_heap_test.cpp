@@ -18,13 +18,19 @@
 namespace mctest {
 namespace {
 
-class InstanceHeap : public McTest {};
+class InstanceHeap : public McTest {
+protected:
+    // The sample magic control's tree, made usable in place.
+    EfctInitData* SampleRoot() {
+        const mk::Bytes bytes = mk::EfctMagicControlSampleBinary();
+        auto* bin = static_cast<EfctBinaryHeader*>(Alloc(bytes.size()));
+        std::memcpy(bin, bytes.data(), bytes.size());
+        return EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0);
+    }
+};
 
 TEST_F(InstanceHeap, EveryBlockAnInstanceTakesLaterIsCharged) {
-    const mk::Bytes bytes = mk::EfctMagicControlSampleBinary();
-    auto* bin = static_cast<EfctBinaryHeader*>(Alloc(bytes.size()));
-    std::memcpy(bin, bytes.data(), bytes.size());
-    EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0);
+    EfctInitData* root = SampleRoot();
     ASSERT_NE(root, nullptr);
     SubCharacter* charas[5];
     for (int i = 0; i < 5; i++) charas[i] = Chara(static_cast<float>(i), 0, 0);
@@ -69,10 +75,7 @@ void* FillBudget(u32 room) {
 // the heap's peak never passes the room, however the cut falls between a
 // node's work and the key controls it makes after.
 TEST_F(InstanceHeap, ACreationPastTheBudgetNeverTakesItsSize) {
-    const mk::Bytes bytes = mk::EfctMagicControlSampleBinary();
-    auto* bin = static_cast<EfctBinaryHeader*>(Alloc(bytes.size()));
-    std::memcpy(bin, bytes.data(), bytes.size());
-    EfctInitData* root = EfctBinaryHeaderUnserialize(bin, static_cast<u32>(bytes.size()), 0);
+    EfctInitData* root = SampleRoot();
     ASSERT_NE(root, nullptr);
     EfctBasicDestroy(EfctBasicCreate(root), 1, 0);
     const int heap = zuMemTaken();

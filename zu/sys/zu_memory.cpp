@@ -41,6 +41,7 @@ struct Work {
     int charge_depth;           // charge scopes open
     u32 charges;                // blocks charged since program load
     u32 refuse_at;              // the charge refused for a test (0: none)
+    int suspend_depth;          // suspensions open: blocks are taken uncharged
 };
 
 Work d;
@@ -52,7 +53,7 @@ std::unordered_set<const Node*>& live_blocks() {
     return *d.live;
 }
 
-bool charging() { return d.charge_depth > 0 && d.budget; }
+bool charging() { return d.charge_depth > 0 && d.budget && d.suspend_depth == 0; }
 
 // Charges a block of alloc_size to the budget; false when it is refused.
 // The budget's own calls are outside the scope: what they take is not charged.
@@ -271,6 +272,12 @@ void zuMemCloseCharge() {
 }
 
 int zuMemChargeDepth() { return d.charge_depth; }
+
+void zuMemSuspendCharge() { d.suspend_depth++; }
+
+void zuMemResumeCharge() {
+    if (d.suspend_depth > 0) d.suspend_depth--;
+}
 u32 zuMemChargeCount() { return d.charges; }
 void zuMemRefuseCharge(u32 n) { d.refuse_at = n ? d.charges + n : 0; }
 int zuMemMaxSize() { return d.max; }

@@ -52,6 +52,13 @@ struct ZuMemBudget {
 void zuMemOpenCharge(const ZuMemBudget* budget);
 void zuMemCloseCharge();
 int zuMemChargeDepth();   // scopes open
+// A window inside the scopes for blocks that are not the budget's: while a
+// suspension is open, blocks are taken as outside any scope (uncharged, and
+// exhaustion halts unless the caller asked for null), also in scopes opened
+// within it. Suspend and Resume pair up and nest; a block charged before
+// still refunds when it is freed inside the window.
+void zuMemSuspendCharge();
+void zuMemResumeCharge();
 u32 zuMemChargeCount();   // blocks charged since program load
 // For tests: the n-th block charged from now on (1 the next) is refused as
 // the budget would refuse it; 0 refuses none.

@@ -175,3 +175,60 @@ TEST(Heap, AskingWithoutAHaltAnswersNullWhenTheHeapCannotGive) {
     zuFree(p);
     zuFree(held);
 }
+
+namespace {
+
+int budgetHeld;
+int budgetRoom;
+int charge_test_budget(int bytes) {
+    if (bytes > budgetRoom - budgetHeld) return 0;
+    budgetHeld += bytes;
+    return 1;
+}
+void refund_test_budget(int bytes) { budgetHeld -= bytes; }
+const ZuMemBudget testBudget = {charge_test_budget, refund_test_budget};
+
+}  // namespace
+
+// Inside a charge scope a suspension takes blocks for someone else: nothing
+// is charged, not even in a scope opened within it, a full budget refuses
+// nothing, and a block charged before still refunds as it is freed there.
+// Charging comes back with the outermost resume.
+TEST(HeapDeathTest, ASuspensionTakesBlocksUnchargedInsideAScope) {
+    zuFreeAll();
+    budgetHeld = 0;
+    budgetRoom = zuMemFootprint(100);
+    zuMemOpenCharge(&testBudget);
+    void* charged = zuMalloc(100);
+    ASSERT_NE(charged, nullptr);
+    EXPECT_EQ(budgetHeld, zuMemFootprint(100));
+    EXPECT_EQ(zuMalloc(1), nullptr);  // the budget is full
+    const u32 charges = zuMemChargeCount();
+    zuMemSuspendCharge();
+    zuMemSuspendCharge();
+    zuMemResumeCharge();
+    void* other = zuMalloc(1000);
+    zuMemOpenCharge(&testBudget);
+    void* inner = zuMalloc(1000);
+    zuMemCloseCharge();
+    EXPECT_NE(other, nullptr);
+    EXPECT_NE(inner, nullptr);
+    EXPECT_EQ(zuMemChargeCount(), charges);
+    zuFree(charged);
+    EXPECT_EQ(budgetHeld, 0);
+    // Exhaustion halts there, as outside any scope.
+    EXPECT_EXIT(zuMalloc(0x7FFFFF00), testing::ExitedWithCode(3), "heap exhausted");
+    zuMemResumeCharge();
+    void* again = zuMalloc(100);
+    EXPECT_NE(again, nullptr);
+    EXPECT_EQ(budgetHeld, zuMemFootprint(100));
+    EXPECT_EQ(zuMalloc(0x7FFFFF00), nullptr);
+    zuMemCloseCharge();
+    // Uncharged blocks give nothing back; the charged one does.
+    zuFree(other);
+    zuFree(inner);
+    EXPECT_EQ(budgetHeld, zuMemFootprint(100));
+    zuFree(again);
+    EXPECT_EQ(budgetHeld, 0);
+    EXPECT_EQ(zuMemChargeDepth(), 0);
+}

@@ -5,8 +5,12 @@
 // hit test on, destroyed; then the same over a heap copy of a fresh stored
 // binary. A battle-map magic gets a row of cells with those targets and its
 // casters' cells instead. Binaries of the other types run the same, without
-// characters.
+// characters. The data headers the ball-lightning controls attach as they
+// are created are there, each naming resources over a sample binary, so
+// that their attaches inside a creation are run.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "src/game/efct/efct_after3d_render.h"
@@ -20,6 +24,7 @@
 #include "src/game/g_camera.h"
 #include "src/map3d/m3_sc.h"
 #include "src/sys/s_dar.h"
+#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -29,6 +34,10 @@ constexpr int FRAMES = 30;
 constexpr int SOURCES = 2;
 constexpr u16 TARGET_REACTIONS[] = {EMC_DAMAGE, EMC_RECOVER, EMC_STATUS_CHANGE};
 constexpr int CHARAS = SOURCES + 3;
+// What types 58 and 59 attach while they are created: the ball, the leaf,
+// the five charge levels, the two ball kinds; their binaries from 26900 on.
+constexpr int BALL_HEADERS[] = {26795, 17737, 46352, 46340, 46334, 46332, 46315, 48839, 48831};
+constexpr uint32_t BALL_BINARY_ENTRY = 26900;
 
 SubCharacter* charas;
 
@@ -87,6 +96,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartDisplay();
     gInitCameraContext();
     EfctControlWorkCreate();
+    std::vector<CdDarEntry> entries;
+    uint32_t bin = BALL_BINARY_ENTRY;
+    for (int id : BALL_HEADERS) {
+        mk::EfctDataHeaderDesc d;
+        d.efctDarID = static_cast<int32_t>(bin);
+        const std::string n = "b" + std::to_string(id);
+        d.anims = {{n + "a", -1, 27990}};
+        d.models = {{n + "m", 27991}};
+        d.motions = {{n + "o", 27992}};
+        entries.push_back({static_cast<uint32_t>(id), 0, mk::BuildEfctDataHeader(d)});
+        entries.push_back({bin++, 0, mk::EfctSampleBinary(0)});
+    }
+    FuzzDarAdd(entries);
     charas = static_cast<SubCharacter*>(zuCalloc(CHARAS, sizeof(SubCharacter)));
     for (int i = 0; i < CHARAS; i++) {
         for (int r = 0; r < 4; r++) charas[i].mat.m[r][r] = 1.0f;

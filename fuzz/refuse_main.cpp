@@ -1,7 +1,7 @@
 // Fault injection over the effects' heap scopes, beside the fuzz targets.
 //
 // Every corpus input runs once through its target (what a first run brings
-// up stays), then once more counting the blocks charged to the instances'
+// up stays, the instances' budget aside), then once more counting the blocks charged to the instances'
 // budget: the N blocks taken in heap scopes over the creation, set-up,
 // frames and destruction the target's harness runs. Then it runs N times
 // more, the k-th of those blocks refused in run k, as a full budget would
@@ -61,7 +61,16 @@ void refuse_input(const std::filesystem::path& path, Run* run) {
     std::ifstream f(path, std::ios::binary);
     const std::vector<uint8_t> input((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const std::string name = path.filename().string();
+    // The first run may bring up what stays (the heap grows), but nothing
+    // of that is the instances': their budget is back after it too.
+    const u32 budget = heap_state().budget;
     run->target->one(input.data(), input.size());
+    if (heap_state().budget != budget) {
+        run->failed++;
+        std::printf("FAILED %s (first run): the budget holds %lld bytes more\n", name.c_str(),
+                    static_cast<long long>(heap_state().budget) - budget);
+        return;
+    }
     const HeapState was = heap_state();
     const u32 first = zuMemChargeCount();
     run->target->one(input.data(), input.size());

@@ -2,6 +2,9 @@
 // target, and every file of every directory (or file) named after it goes
 // through that target once, in name order. The normal test build runs this
 // under the sanitizers, so an input that ever crashed a loader stays a test.
+// Every target destroys what it created before it returns, so the effect
+// instances' budget must be where it was after each input: what an instance
+// left charged behind it, or a block of someone else's charged to it, fails.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "fuzz/replay_targets.h"
+#include "src/game/efct/efct_control.h"
 
 int main(int argc, char** argv) {
     const FuzzReplayTarget* target = argc > 1 ? FuzzReplayTargetNamed(argv[1]) : nullptr;
@@ -45,11 +49,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::sort(inputs.begin(), inputs.end());
+    size_t failed = 0;
     for (const auto& p : inputs) {
         std::ifstream f(p, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const u32 budget = EfctControlWorkGetWork()->instanceHeap;
         target->one(bytes.data(), bytes.size());
+        const u32 now = EfctControlWorkGetWork()->instanceHeap;
+        if (now == budget) continue;
+        failed++;
+        std::printf("FAILED %s: the instances' budget holds %lld bytes more after it\n",
+                    p.filename().string().c_str(), static_cast<long long>(now) - budget);
     }
-    std::printf("replayed %zu inputs\n", inputs.size());
-    return 0;
+    std::printf("replayed %zu inputs, %zu failed\n", inputs.size(), failed);
+    return failed ? 1 : 0;
 }

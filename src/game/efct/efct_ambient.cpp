@@ -7,6 +7,7 @@
 #include "src/game/g_bezier.h"
 #include "src/game/g_map_light.h"
 #include "zu/scene/zu_scene.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ zuFVec EfctAmbientGetNowAmbient() {
 }
 
 gKeyControl* EfctAmbientChangeKeyCreate(const zuFVec* from, const zuFVec* to, float time) {
+    // The scene's, not the instance's whose script changed it: kept until
+    // the change ends or the next replaces it.
+    zuMemSuspendCharge();
     gKeyControl* key = gKeyControlCreate(2, 3);
+    zuMemResumeCharge();
     if (!key) return nullptr;
     const float* v[2] = {&from->x, &to->x};
     for (int k = 0; k < 2; k++) {

@@ -11,6 +11,7 @@
 #include "src/game/g_draw.h"
 #include "src/game/g_map_effect.h"
 #include "zu/graph/zu_graphic.h"
+#include "zu/sys/zu_memory.h"
 
 namespace {
 
@@ -52,7 +53,12 @@ void destroy_key() {
 
 void ease_to(float r, float g, float b, float a, float time, bool keepOld) {
     if (time > 0.0f) {
-        if (!filterWork.colorKey) filterWork.colorKey = gKeyControlCreate(2, 4);
+        if (!filterWork.colorKey) {
+            // The scene's tint outlives the instance whose script set it.
+            zuMemSuspendCharge();
+            filterWork.colorKey = gKeyControlCreate(2, 4);
+            zuMemResumeCharge();
+        }
         if (!keepOld) filterWork.oldColor = filterWork.color;
         gKeyControl* key = filterWork.colorKey;
         if (!key) return;

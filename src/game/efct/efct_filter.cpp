@@ -128,7 +128,11 @@ EfctFilterWork* _efctFilterGetWork(int no) {
 }
 
 gKeyControl* EfctFilterKeyCreate(const float* from, const float* to, int nums, float time) {
+    // The screen filter's key is the scene's: it outlives the instance whose
+    // script started it, until the filter ends or the next replaces it.
+    zuMemSuspendCharge();
     gKeyControl* key = gKeyControlCreate(2, static_cast<s16>(nums));
+    zuMemResumeCharge();
     if (!key) return nullptr;
     for (int k = 0; k < 2; k++) {
         const float* v = k == 0 ? from : to;

@@ -591,7 +591,9 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataByDataAddress(EfctDataHeader* da
     return EfctLoadingDataHeaderAttachAllDataMain(data, emdData);
 }
 
-EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctBinaryHeader* emdData) {
+namespace {
+
+EfctInitData* attach_all(EfctDataHeader* data, EfctBinaryHeader* emdData) {
     // Everything is checked before anything is attached, so a refused file
     // leaves no references behind.
     if (!data) return nullptr;
@@ -640,6 +642,18 @@ EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctB
     attached(no);
     // The types' records are fixed in place against the binary's bounds.
     return unserialize_checked(bin, 0);
+}
+
+}  // namespace
+
+EfctInitData* EfctLoadingDataHeaderAttachAllDataMain(EfctDataHeader* data, EfctBinaryHeader* emdData) {
+    // An attach is the loaded file's, shared by every holder and kept past
+    // the instance that happened to attach first: what it takes is never
+    // charged to an instance, even when one attaches inside its creation.
+    zuMemSuspendCharge();
+    EfctInitData* root = attach_all(data, emdData);
+    zuMemResumeCharge();
+    return root;
 }
 
 EfctInitData* EfctLoadingDataHeaderDetachAllData(int edhid) {

@@ -89,9 +89,12 @@ void fade_post(EfctParticleRenderWork* work, const u32* table, int nums, int a, 
     if (f > 0.0f && tex && tex != attribute_tex(table, nums, a)) gGraphicTextureBlendPost(tex);
 }
 
+// A tree that could not be created holds no attach: destroy_tree skips it.
 EfctHeader* create_tree(int darID) {
     EfctInitData* d = darID ? EfctLoadingDataHeaderAttachAllData(darID) : nullptr;
-    return d ? EfctBasicCreate(d) : nullptr;
+    EfctHeader* effect = d ? EfctBasicCreate(d) : nullptr;
+    if (d && !effect) EfctLoadingDataHeaderDetachAllData(darID);
+    return effect;
 }
 
 void destroy_tree(EfctHeader*& effect, int darID) {

@@ -14,8 +14,11 @@ void* pData_ = nullptr;
 void* GMcDataGet() {
     if (!pData_) {
         // Cleared, so that readers of a buffer no save was loaded into see
-        // zeros rather than old heap contents.
+        // zeros rather than old heap contents. The game's for good, whoever
+        // reads it first: never charged to an effect whose script did.
+        zuMemSuspendCharge();
         pData_ = zuMalloc(GMcDataGetSize());
+        zuMemResumeCharge();
         std::memset(pData_, 0, static_cast<size_t>(GMcDataGetSize()));
     }
     return pData_;

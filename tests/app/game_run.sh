@@ -789,7 +789,7 @@ screens_menus() {
 # (the member lists, the unit panel's and the equipment's figures, the
 # companion dialogs, the save lists' and the title cards' chapters, the free
 # space the save screen shows after its write, and what
-# every open window and drawn plate holds). MISSING_RUNS gives each script its frames; runs joined by +
+# every open window and drawn plate holds, from the frame it opens). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.

@@ -215,7 +215,7 @@ $1 != frame {
 $2 == "window" {
   wx[++nwin] = $3; wy[nwin] = $4; ww[nwin] = $5; wh[nwin] = $6; wt[nwin] = $7; wo[nwin] = $8 + $9
   key = $3 " " $4 " " $5 " " $6
-  now_open[key] = now_open[key] || $7 + $8 + $9 > 0
+  if ($5 > 0 && $6 > 0) now_open[key] = now_open[key] || $7 + $8 + $9 > 0
   win_at[key] = $3 ", " $4 " (" $5 " x " $6 ")"
   if ($3 == 0 && $4 == 0 && $5 == 0 && $6 == 0 && $7 + $8 == 0 && $9 == 11) status_page = $1
   if (status_page == $1 && $5 == 292 && $6 == 80) next

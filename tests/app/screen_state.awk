@@ -8,7 +8,8 @@
 # - the unit panel at the top right (name, level below it) shows a party
 #   member's level, and the status figures under it (HP now and maximum, the
 #   eight figures in two columns, attack and defence) and the equipment's
-#   comparison column (figures 1 to 8, attack, defence) the unit's;
+#   comparison column (figures 1 to 8, attack, defence) the unit's, once
+#   they stand still;
 # - "X became a companion." and "X joined the party." name a character
 #   who is a member when it shows, was not 120 frames before, and was not
 #   before a row of a member list or the unit in the unit panel;
@@ -22,7 +23,9 @@
 #   text, another object or a menu window inside it;
 # - a title card drawn (the state's card: data file and picture) shows the
 #   chapter of the game running, by the words its picture was made with
-#   (-v cards=FILE from mkdemodisc --card-captions).
+#   (-v cards=FILE from mkdemodisc --card-captions);
+# - a window holds its contents from the first frame it stands open, not
+#   from the frame after.
 # Usage: awk -v saved=N -v plates=FILE -v cards=FILE -f screen_state.awk STATE TEXT
 function fail(key, what) {
   if (!(key in failed)) {
@@ -45,6 +48,7 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
   k = snap_at(f)
   check_plates(f)
   check_window_texts(f)
+  check_openings(f)
   # The member list: level figures at x 40..64, the name 30..44 pixels right.
   rows = 0; named = 0
   for (i = 1; i <= nline; i++) {
@@ -84,6 +88,13 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
       if (lx[j] < 560 || lx[j] > 580 || ly[j] != y + 22) continue
       if (lt[j] != mem_level[k, m]) fail("level " lt[i], "frame " f ": the unit panel shows " lt[i] " at level " lt[j] ", the unit's is " mem_level[k, m])
     }
+    # The figures are read once they stand still: a window sliding in or out
+    # (the fitting's comparison column leaves across the status figures'
+    # places) holds them where the panel's own are not.
+    sig = ""
+    for (j = 1; j <= nline; j++)
+      if (lx[j] >= 440 && ly[j] > y && ly[j] <= y + 320 && lt[j] ~ /^[0-9]+$/) sig = sig lx[j] "," ly[j] ";"
+    if (sig != panel_sig[lt[i]]) { panel_sig[lt[i]] = sig; continue }
     # The equipment's comparison column (x 490..515, rows of 24 from 72 below
     # the name) or else the status figures.
     cmp = 0
@@ -152,10 +163,26 @@ function check_window_texts(f,   j, i, held, key) {
     for (i = 1; i <= nline && !held; i++)
       held = lx[i] >= wx[j] && lx[i] < wx[j] + ww[j] && ly[i] >= wy[j] && ly[i] < wy[j] + wh[j]
     key = wx[j] " " wy[j] " " ww[j] " " wh[j]
-    if (held) { blank_window[key] = 0; continue }
+    if (held || blank_last[key] != f - 1) blank_window[key] = 0
+    blank_last[key] = f
+    if (held) continue
     if (++blank_window[key] == 10)
       fail("blank " key, "frame " f ": the window at " wx[j] ", " wy[j] " (" ww[j] " x " wh[j] ") draws none of its texts")
   }
+}
+# A window that stands open empty on its first frame and holds something
+# on the next: its contents were set a frame late, so that frame shows a
+# bare plate.
+function check_openings(f,   key) {
+  for (key in now_open)
+    if (key in opened_empty && opened_empty[key] == last_frame && now_open[key])
+      fail("late " key, "frame " last_frame ": the window at " win_at[key] " opens empty, its contents a frame later")
+  delete opened_empty
+  for (key in now_open) if (!(key in was_open) && !now_open[key]) opened_empty[key] = f
+  delete was_open
+  for (key in now_open) was_open[key] = 1
+  delete now_open
+  last_frame = f
 }
 FNR == NR {
   if ($2 == "card") { snap_card[nsnap] = $3 " " $4; snap_card_tex[nsnap] = $4; next }
@@ -181,10 +208,17 @@ $1 != frame {
   frame = $1; nline = 0; nobj = 0; nwin = 0
 }
 # An open window with nothing in it, seen for ten frames (one without a size
-# draws nothing).
+# draws nothing). The battle tutorial's status-effect page (a window of no
+# size at 0, 0 that holds its ten boxes and its picture) leaves the boxes
+# past its last status empty: the page's picture over them, which the log
+# does not list, holds the words.
 $2 == "window" {
   wx[++nwin] = $3; wy[nwin] = $4; ww[nwin] = $5; wh[nwin] = $6; wt[nwin] = $7; wo[nwin] = $8 + $9
   key = $3 " " $4 " " $5 " " $6
+  if ($5 > 0 && $6 > 0) now_open[key] = now_open[key] || $7 + $8 + $9 > 0
+  win_at[key] = $3 ", " $4 " (" $5 " x " $6 ")"
+  if ($3 == 0 && $4 == 0 && $5 == 0 && $6 == 0 && $7 + $8 == 0 && $9 == 11) status_page = $1
+  if (status_page == $1 && $5 == 292 && $6 == 80) next
   if ($5 > 0 && $6 > 0 && $7 + $8 + $9 == 0 && ++empty_window[key] == 10)
     fail("window " key, "frame " $1 ": the window at " $3 ", " $4 " (" $5 " x " $6 ") holds nothing")
   next

@@ -228,6 +228,15 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
         extra.emplace_back(file, std::move(empty));
     }
     {
+        CdPackEntry pages{"TUTORIAL.DAR", {}};
+        std::vector<CdDarEntry> entries;
+        if (!TutorialPageEntries(entries, error) || !CdDarBuild(entries, TUTORIAL_PAGE_FILE, pages.bytes, error)) {
+            error = "tutorial pages: " + error;
+            return false;
+        }
+        extra.emplace_back(TUTORIAL_PAGE_FILE, std::move(pages));
+    }
+    {
         CdPackEntry card{"MCMENU.DAR", {}};
         // The icon model, the chapter titles and the save list's textures (with
         // the cleared game's mark).

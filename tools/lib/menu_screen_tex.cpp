@@ -263,6 +263,45 @@ constexpr Rgb LIGHT_CAPTION = {208, 208, 216};
 // Paper plates with an ink line, for the dark texts of the party menus.
 WindowTexRow Plate(uint32_t no, int w, int h) { return {no, w, h, WindowTexStyle::Box, WT_PAPER, WT_INK, WT_ALL}; }
 
+// The battle tutorial's status-effect pages: each box (292 x 80, two
+// columns at x 24 and 324, rows of 84 from y 16) gets its status's icon, a
+// disc of the page's hue with the status's letter, its name and a line on
+// what it does; the last box, which no page fills, its heading. The page's
+// picture lies over the boxes, so all else is clear.
+struct StatusBox {
+    const char* name;
+    const char* line;
+};
+bool StatusPage(uint32_t no, const Rgb& hue, const char* heading, const std::vector<StatusBox>& column0,
+                const std::vector<StatusBox>& column1, const Glyphs& glyphs, std::vector<CdDarEntry>& out, std::string& error) {
+    constexpr int W = 640, H = 480, ICON = 32;
+    std::vector<Caption> captions;
+    std::vector<std::string> letters(10);   // the icons' letters, which the captions point at
+    TexDesc page = ClearPicture(no, W, H, HueClut(hue, 0x80));
+    for (int col = 0; col < 2; col++) {
+        const std::vector<StatusBox>& boxes = col == 0 ? column0 : column1;
+        for (size_t row = 0; row < boxes.size(); row++) {
+            const int bx = 24 + 300 * col, by = 16 + 84 * static_cast<int>(row);
+            letters[static_cast<size_t>(col) * 5 + row] = std::string(1, boxes[row].name[0]);
+            captions.push_back({bx + 64, by + 14, 220, 20, boxes[row].name});
+            captions.push_back({bx + 64, by + 44, 220, 20, boxes[row].line});
+            const TexDesc icon = DayIcon(0, ICON, hue);
+            for (int y = 0; y < ICON; y++)
+                for (int x = 0; x < ICON; x++)
+                    if (const uint8_t t = icon.indices[static_cast<size_t>(y) * ICON + x])
+                        page.indices[static_cast<size_t>(by + 24 + y) * W + bx + 16 + x] = t;
+            captions.push_back({bx + 28, by + 32, 12, 16, letters[static_cast<size_t>(col) * 5 + row].c_str()});
+        }
+    }
+    captions.push_back({340, 366, 270, 20, heading});
+    captions.push_back({340, 396, 270, 20, "CROSS or TRIANGLE: back"});
+    TexDesc ink;
+    if (!Captions(0, W, H, captions, glyphs, ink, error)) return false;
+    for (size_t i = 0; i < ink.pixels.size(); i++)
+        if (ink.pixels[i]) page.indices[i] = 9;   // the CLUT's ink
+    return Add(page, out, error);
+}
+
 }  // namespace
 
 bool ClearIconEntry(std::vector<CdDarEntry>& out, std::string& error) {
@@ -446,6 +485,35 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
             }
         if (!Add(d, out, error)) return false;
     }
+    return true;
+}
+
+bool TutorialPageEntries(std::vector<CdDarEntry>& out, std::string& error) {
+    const Glyphs* glyphs = UnifontGlyphs(UNIFONT_HEX, error);
+    if (!glyphs) return false;
+    const std::vector<StatusBox> good0 = {{"Rage", "Strikes harder, aims worse."},
+                                          {"Attack up", "Its blows deal more damage."},
+                                          {"Defence up", "Blows hurt it less."},
+                                          {"Magic up", "Its spells hit harder."},
+                                          {"Resist up", "Spells hurt it less."}};
+    const std::vector<StatusBox> good1 = {{"Evasion up", "Dodges blows more often."},
+                                          {"Accuracy up", "Its blows land more often."},
+                                          {"Guard", "Braced for the next blow."},
+                                          {"Double attack", "Strikes twice in a turn."}};
+    const std::vector<StatusBox> bad0 = {{"Poison", "Loses HP every turn."},
+                                         {"Sleep", "Cannot act until woken."},
+                                         {"Silence", "Cannot cast spells."},
+                                         {"Blind", "Its blows often miss."}};
+    const std::vector<StatusBox> bad1 = {{"Stun", "Loses its next turn."},
+                                         {"Bound", "Cannot move from its cell."},
+                                         {"Off guard", "Blows hurt it more."}};
+    constexpr Rgb GOOD = {64, 136, 232}, BAD = {176, 72, 160};
+    // The beneficial page (18024, in English 18196) and the harmful one
+    // (18023, in English 18191).
+    for (uint32_t no : {18024u, 18196u})
+        if (!StatusPage(no, GOOD, "Beneficial status effects", good0, good1, *glyphs, out, error)) return false;
+    for (uint32_t no : {18023u, 18191u})
+        if (!StatusPage(no, BAD, "Harmful status effects", bad0, bad1, *glyphs, out, error)) return false;
     return true;
 }
 

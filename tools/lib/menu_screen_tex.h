@@ -31,6 +31,14 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error);
 constexpr uint32_t CLEAR_ICON_TEX = 17932;
 bool ClearIconEntry(std::vector<CdDarEntry>& out, std::string& error);
 
+// The battle tutorial's two status-effect pages, a picture of 640 x 480
+// each over the page's ten boxes: the beneficial statuses (18024, in
+// English 18196) and the harmful ones (18023, 18191), appended to `out`.
+// The tutorial loads them with data file TUTORIAL_PAGE_FILE (316, every
+// language's but Japanese).
+constexpr uint32_t TUTORIAL_PAGE_FILE = 316;
+bool TutorialPageEntries(std::vector<CdDarEntry>& out, std::string& error);
+
 // Faces for the characters that wear a battle model (the party and the
 // enemy): each gets face texture DEMO_FACE_TEX + its id in every row and
 // face of its record, a 128 x 128 portrait (a head and shoulders over a

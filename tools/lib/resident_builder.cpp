@@ -118,6 +118,11 @@ const Text SYSTEM_TEXTS[] = {
     {67, "The voices' loudness."},
     {68, "LEFT RIGHT change   TRIANGLE back"},
     {95, "LEFT RIGHT change   TRIANGLE done"},
+    // The battle tutorial's title and its status-effect pages' topics.
+    {93, "Tutorial"},
+    {96, "Status effects"},
+    {97, "Beneficial status effects"},
+    {98, "Harmful status effects"},
 };
 constexpr int SYSTEM_TEXT_COUNT = 100;
 

@@ -392,14 +392,24 @@ void ShowGoods() {
     SlgShop_RunemasterBuyListRemake(work.menu_buy_list, Place());
 }
 
+// n, or as many of the item as the money buys when n cost more.
+int Afford(int item, int n) {
+    const int price = SlgItem_GetItemPochi(item);
+    const int money = SlgGameWork_GetPotch();
+    return price > 0 && static_cast<s64>(n) * price > money ? money / price : n;
+}
+
+// The quantity window: the count chosen so far and the most that the stack
+// room and the money allow.
+void ShowQuantity(int item) {
+    const int room = SlgItem_GetItemNumMax(item) - SlgItem_GetItemNum(item);
+    SlgShop_BuyWindowRemake(work.menu_dialog, item, work.item_num, Afford(item, room));
+}
+
 void Quantity() {
     const int item = Goods();
-    const int price = SlgItem_GetItemPochi(item);
     const int room = SlgItem_GetItemNumMax(item) - SlgItem_GetItemNum(item);
-    const int money = SlgGameWork_GetPotch();
-    const auto afford = [&](int n) {
-        return price > 0 && static_cast<s64>(n) * price > money ? money / price : n;
-    };
+    const auto afford = [item](int n) { return Afford(item, n); };
     const u16 pad = gPadRepeat(0);
     int& count = work.item_num;
     const int before = count;
@@ -408,7 +418,7 @@ void Quantity() {
     if (pad & PAD_DOWN) count = std::max(count - 1, 1);
     if (pad & PAD_UP) count = afford(std::min(count + 1, room));
     if (count != before) MenuWindowSECallCursor(work.menu_dialog);
-    SlgShop_BuyWindowRemake(work.menu_dialog, item, count, afford(room));
+    ShowQuantity(item);
     const int r = MenuWindowSub(work.menu_dialog);
     if (r > 0) {
         if (SlgShop_BuyItem(item, count)) {
@@ -462,6 +472,8 @@ int BuyStep() {
             }
             work.item_num = 1;
             work.menu_dialog = SlgShop_BuyWindowInit();
+            // Filled now: the window draws its contents from the frame it stands open.
+            ShowQuantity(item);
             MenuWindowSECallOK(l);
             StepSetValue(STEP_BUY_WINDOW_OPEN);
         }

@@ -122,6 +122,14 @@ int MoneyCap(int count, int price, int money, bool or_equal) {
     return count;
 }
 
+// The quantity window: the count chosen so far and the most that the stack
+// room and the money allow.
+void ShowQuantity(int item) {
+    const int room = SlgItem_GetItemNumMax(item) - SlgItem_GetItemNum(item);
+    SlgShop_BuyWindowRemake(work.menu_dialog, item, work.item_num,
+                            MoneyCap(room, SlgItem_GetItemPochi(item), SlgGameWork_GetPotch(), true));
+}
+
 void QuantityStep() {
     const int item = CurrentItem();
     const int held = SlgItem_GetItemNum(item);
@@ -136,7 +144,7 @@ void QuantityStep() {
     if (pad & PAD_DOWN) count = std::max(count - 1, 1);
     if (pad & PAD_UP) count = MoneyCap(std::min(count + 1, room), price, money, true);
     if (count != before) MenuWindowSECallCursor(work.menu_dialog);
-    SlgShop_BuyWindowRemake(work.menu_dialog, item, count, MoneyCap(room, price, money, true));
+    ShowQuantity(item);
 
     const int r = MenuWindowSub(work.menu_dialog);
     if (r > 0) {
@@ -226,6 +234,8 @@ int Step() {
                 SlgItem_GetItemPochi(item) <= SlgGameWork_GetPotch()) {
                 work.item_num = 1;
                 work.menu_dialog = SlgShop_BuyWindowInit();
+                // Filled now: the window draws its contents from the frame it stands open.
+                ShowQuantity(item);
                 MenuWindowSECallOK(l);
                 StepSetValue(STEP_BUY_WINDOW_OPEN);
             } else {

@@ -233,6 +233,8 @@ int Step() {
             if (Sellable(item) && SlgItem_GetItemNum(item) > 0) {
                 work.item_num = 1;
                 work.menu_dialog = SlgShop_SellWindowInit();
+                // Filled now: the window draws its contents from the frame it stands open.
+                SlgShop_SellWindowRemake(work.menu_dialog, item, work.item_num, SlgItem_GetItemNum(item));
                 MenuWindowSECallOK(w);
                 StepSetValue(STEP_SELL_FUKURO_SELECT_KAKUNIN_OPEN);
             } else {
@@ -286,6 +288,7 @@ int Step() {
         if (r > 0) {
             if (Sellable(item) && SlgData_CheckEquipItem(chara, Slot(), item) > 0) {
                 work.menu_dialog = SlgShop_SellWindowInit();
+                SlgShop_SellWindowRemake(work.menu_dialog, item, 1, 1);
                 MenuWindowSECallOK(w);
                 StepSetValue(STEP_SELL_EQUIP_SELECT_KAKUNIN_OPEN);
             } else {

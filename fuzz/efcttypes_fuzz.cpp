@@ -33,6 +33,7 @@ constexpr int CHARAS = SOURCES + 3;
 SubCharacter* charas;
 
 void run(EfctInitData* root) {
+    const u32 uncharged = zuMemUnchargedCount();
     EfctHeader* h = EfctBasicCreate(root);
     if (!h) return;
     if (EMCSlgOf(h)) {
@@ -76,6 +77,7 @@ void run(EfctInitData* root) {
     EfctPreCharactersRender();
     EfctAfterSeaRender();
     EfctAfter3DRender();
+    FuzzExpectCharged(uncharged, "an instance's life and the passes after");
 }
 
 }  // namespace

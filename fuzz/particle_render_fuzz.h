@@ -26,6 +26,7 @@ inline void FuzzParticleRenderInit() {
 
 inline void FuzzParticleRenderRun(int type, void* record) {
     if (!record) return;
+    const u32 uncharged = zuMemUnchargedCount();
     EfctParticleRenderInitData init{};
     init.type = type;
     init.renderInitData.set(record);
@@ -57,6 +58,7 @@ inline void FuzzParticleRenderRun(int type, void* record) {
     }
     EfctParticleRenderWorkDestroy(&rw);
     EfctFrameClear(&frame);
+    FuzzExpectCharged(uncharged, "a particle renderer's life");
 }
 
 // unserialize(offset, top, allocFlg) over the input; freeCopy releases a heap copy.

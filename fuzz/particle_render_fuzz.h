@@ -26,6 +26,9 @@ inline void FuzzParticleRenderInit() {
 
 inline void FuzzParticleRenderRun(int type, void* record) {
     if (!record) return;
+    // A renderer runs only inside its particle work's calls, each in the
+    // heap scope the work opens: so here.
+    EfctControlWorkHeapOpen("particle renderer");
     const u32 uncharged = zuMemUnchargedCount();
     EfctParticleRenderInitData init{};
     init.type = type;
@@ -59,6 +62,7 @@ inline void FuzzParticleRenderRun(int type, void* record) {
     EfctParticleRenderWorkDestroy(&rw);
     EfctFrameClear(&frame);
     FuzzExpectCharged(uncharged, "a particle renderer's life");
+    EfctControlWorkHeapClose();
 }
 
 // unserialize(offset, top, allocFlg) over the input; freeCopy releases a heap copy.

@@ -192,7 +192,7 @@ TEST_F(SharedRecord, ALoadedUsableBinaryIsTakenAgainAfterManyOthers) {
 // hundreds remembered and a hundred thousand blocks newer than theirs, each
 // binary made usable walked the blocks once per remembered one (seconds).
 TEST_F(SharedRecord, MakingABinaryUsableLooksUpTheRememberedOnesBlocks) {
-    constexpr int LOADED = 600, BLOCKS = 100000;
+    constexpr int LOADED = 1200, BLOCKS = 100000;
     LoadSpheres(archive_, LOADED + 1);
     for (int i = 0; i < LOADED; i++) ASSERT_NE(EfctBinaryHeaderUnserialize(Sphere(i), DarDataSizeAt(Sphere(i)), 0), nullptr);
     std::vector<void*> blocks(BLOCKS);

@@ -25,6 +25,7 @@ constexpr int FRAMES = 30;
 constexpr int MODEL_ID = 1;
 
 void run(EfctInitData* root) {
+    const u32 uncharged = zuMemUnchargedCount();
     EfctHeader* h = EfctBasicCreate(root);
     if (!h) return;
     EfctBasicStart(h);
@@ -34,6 +35,7 @@ void run(EfctInitData* root) {
         EfctBasicRender(h);
     }
     EfctBasicDestroy(h, 1, 0);
+    FuzzExpectCharged(uncharged, "an effect model's life");
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     void* dar = FuzzDarAdd({{HEADER_ENTRY, 0, mk::BuildEfctDataHeader(desc)}, {BINARY_ENTRY, 0, binary}});
     if (!dar) return 0;
     if (EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY)) {
+        const u32 uncharged = zuMemUnchargedCount();
         if (EfctHeader* h = EfctBasicCreate(root)) {
             EfctBasicStart(h);
             for (int f = 0; f < FRAMES; f++) {
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             EfctBasicDestroy(h, 1, 0);
         }
+        FuzzExpectCharged(uncharged, "an instance's life and its screen passes");
         EfctLoadingDataHeaderDetachAllData(HEADER_ENTRY);
     }
     gMapLightDeleteAll();

@@ -42,6 +42,7 @@ constexpr uint32_t BALL_BINARY_ENTRY = 26900;
 SubCharacter* charas;
 
 void run(EfctInitData* root) {
+    const u32 uncharged = zuMemUnchargedCount();
     EfctHeader* h = EfctBasicCreate(root);
     if (!h) return;
     if (EMCSlgOf(h)) {
@@ -85,6 +86,7 @@ void run(EfctInitData* root) {
     EfctPreCharactersRender();
     EfctAfterSeaRender();
     EfctAfter3DRender();
+    FuzzExpectCharged(uncharged, "an instance's life and the passes after");
 }
 
 }  // namespace

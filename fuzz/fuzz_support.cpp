@@ -295,6 +295,14 @@ void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*ru
     }
 }
 
+void FuzzExpectCharged(uint32_t mark, const char* what) {
+    const uint32_t n = zuMemUnchargedCount() - mark;
+    if (!n) return;
+    std::fprintf(stderr, "fuzz: %u blocks taken uncharged over %s\n", n, what);
+    std::fflush(stderr);
+    __builtin_trap();
+}
+
 void FuzzEffectDataRelease(void* dar) {
     EfctBasicControlWorkDeleteAllTexData();
     EfctBasicControlWorkDeleteAllAnimData();

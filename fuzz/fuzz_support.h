@@ -92,6 +92,12 @@ struct EfctInitData;
 // after `run`).
 void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*run)(EfctInitData* root));
 
+// Every block the effects take for an instance, at its creation or later, is
+// charged to the instances' budget: over an instance's calls, from its
+// creation to its destruction, the heap takes no block uncharged. Traps,
+// naming the calls, when it took one since `mark` (zuMemUnchargedCount).
+void FuzzExpectCharged(uint32_t mark, const char* what);
+
 // Every resource an effect data header attached dropped from the lists, and
 // the archive of `dar` (from FuzzDarAdd) unregistered and freed.
 void FuzzEffectDataRelease(void* dar);

@@ -26,6 +26,10 @@ inline void FuzzParticleRenderInit() {
 
 inline void FuzzParticleRenderRun(int type, void* record) {
     if (!record) return;
+    // A renderer runs only inside its particle work's calls, each in the
+    // heap scope the work opens: so here.
+    EfctControlWorkHeapOpen("particle renderer");
+    const u32 uncharged = zuMemUnchargedCount();
     EfctParticleRenderInitData init{};
     init.type = type;
     init.renderInitData.set(record);
@@ -57,6 +61,8 @@ inline void FuzzParticleRenderRun(int type, void* record) {
     }
     EfctParticleRenderWorkDestroy(&rw);
     EfctFrameClear(&frame);
+    FuzzExpectCharged(uncharged, "a particle renderer's life");
+    EfctControlWorkHeapClose();
 }
 
 // unserialize(offset, top, allocFlg) over the input; freeCopy releases a heap copy.

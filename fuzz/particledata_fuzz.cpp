@@ -43,6 +43,7 @@ void force_queries(EfctParticleWork* w) {
 }
 
 void run(EfctParticleWorkInitData* init) {
+    const u32 uncharged = zuMemUnchargedCount();
     EfctParticleWork* w = EfctParticleWorkCreateFromInitData(init);
     if (!w) return;
     force_queries(w);
@@ -54,6 +55,7 @@ void run(EfctParticleWorkInitData* init) {
     }
     for (const EfctParticle* p = w->renderTop; p; p = p->next) fuzz_sink = fuzz_sink ^ p->fadeAlpha;
     EfctParticleWorkDestroy(w);
+    FuzzExpectCharged(uncharged, "a particle work's life");
 }
 
 }  // namespace

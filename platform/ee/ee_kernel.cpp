@@ -508,6 +508,11 @@ void EeSpin() {
 
 bool EeInInterrupt() { return g.inInterrupt; }
 
+int EeCurrentThreadId() {
+    const Thread* t = caller();
+    return t ? t->id : 0;
+}
+
 void EeRequestExit(int status) {
     exitStatus.store(status);
     exitRequested.store(true);

@@ -145,6 +145,12 @@ void EeSpin();
 // True while an interrupt handler runs.
 bool EeInInterrupt();
 
+// The running EE thread's id without a kernel call: nothing is delivered and
+// no switch happens, so code that must not be a switch point (the engine
+// heap) may ask. In a handler, what GetThreadId answers there. 0 before
+// EeKernelInit and on a host thread that is no EE thread.
+int EeCurrentThreadId();
+
 // Virtual clock, in nanoseconds since EeKernelInit.
 int64_t EeClockNow();
 // Vertical blanks at 50 Hz (PAL) or 59.94 Hz. The blank already due keeps its

@@ -4,12 +4,16 @@
 #include <unordered_set>
 
 #include "platform/ee/ee_asan.h"
+#include "platform/ee/ee_kernel.h"
 #include "zu/libc/zu_libc.h"
 
 namespace {
 
 constexpr int HEADER = 128;
 constexpr int MARK_LEVELS = 8;
+// EE threads that may hold charge scopes open at once (an effect thread
+// switched out in a scope, the one that runs meanwhile, ...).
+constexpr int SCOPE_THREADS = 16;
 
 // Header at the start of every block; the caller's pointer is header + 128.
 struct Node {
@@ -23,6 +27,17 @@ struct Node {
     u_char check[103];  // reserved
 };
 static_assert(sizeof(Node) == HEADER);
+
+// Charge scopes open in one context: an EE thread, or the interrupt handlers.
+struct Scopes {
+    int context;    // see context(); meaningless while depth is 0
+    int depth;
+    int suspended;  // suspensions open: blocks are taken uncharged
+    bool budgeting; // in the budget's own call: what it takes is not charged
+};
+
+// An entry is in use while its context holds a scope or a suspension open.
+bool in_use(const Scopes& s) { return s.depth > 0 || s.suspended > 0; }
 
 struct Work {
     Node* top;
@@ -38,10 +53,13 @@ struct Work {
     // never destroyed, as blocks may be freed until the program ends.
     std::unordered_set<const Node*>* live;
     const ZuMemBudget* budget;  // the budget of the open scopes, and of the refunds
-    int charge_depth;           // charge scopes open
+    // A scope belongs to the context that opened it: EE threads switch at
+    // kernel calls and handlers run in whichever thread is current, so a
+    // block another thread or a handler takes meanwhile is not charged.
+    Scopes scopes[SCOPE_THREADS];
     u32 charges;                // blocks charged since program load
+    u32 uncharged;              // blocks taken uncharged since program load
     u32 refuse_at;              // the charge refused for a test (0: none)
-    int suspend_depth;          // suspensions open: blocks are taken uncharged
 };
 
 Work d;
@@ -53,17 +71,45 @@ std::unordered_set<const Node*>& live_blocks() {
     return *d.live;
 }
 
-bool charging() { return d.charge_depth > 0 && d.budget && d.suspend_depth == 0; }
+// Who is allocating: the running EE thread's id, 0 for the interrupt
+// handlers (run to their end, they never share a scope with a thread). Code
+// that runs before the kernel starts runs on what becomes the main thread, 1.
+// Asked without a kernel call, so that no allocation is a switch point.
+int context() {
+    if (EeInInterrupt()) return 0;
+    const int id = EeCurrentThreadId();
+    return id > 0 ? id : 1;
+}
+
+// The calling context's scopes; null when it has none open. Asked before
+// every block: the table is searched only while some scope is open.
+Scopes* scopes_of(int who) {
+    for (Scopes& s : d.scopes)
+        if (in_use(s) && s.context == who) return &s;
+    return nullptr;
+}
+
+bool any_scope() {
+    for (const Scopes& s : d.scopes)
+        if (s.depth > 0) return true;
+    return false;
+}
+
+// The calling context's scopes when its blocks are charged now.
+Scopes* charging() {
+    if (!d.budget || !any_scope()) return nullptr;
+    Scopes* s = scopes_of(context());
+    return s && s->depth > 0 && s->suspended == 0 && !s->budgeting ? s : nullptr;
+}
 
 // Charges a block of alloc_size to the budget; false when it is refused.
 // The budget's own calls are outside the scope: what they take is not charged.
-bool charge(int alloc_size) {
+bool charge(Scopes* s, int alloc_size) {
     if (++d.charges == 0) d.charges = 1;
     if (d.charges == d.refuse_at) return false;
-    const int depth = d.charge_depth;
-    d.charge_depth = 0;
+    s->budgeting = true;
     const bool ok = d.budget->charge(alloc_size) != 0;
-    d.charge_depth = depth;
+    s->budgeting = false;
     return ok;
 }
 
@@ -71,7 +117,8 @@ bool charge(int alloc_size) {
 // scope is open: there every block is charged before it is taken, and a
 // block refused, by the budget or the heap, is answered null.
 void* alloc_block(int size, void* pc, bool orNull = false) {
-    const bool charged = charging();
+    Scopes* scope = charging();
+    const bool charged = scope != nullptr;
     orNull = orNull || charged;
     // Sizes beyond the heap's reach are exhaustion, as is a negative size.
     if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) {
@@ -79,7 +126,7 @@ void* alloc_block(int size, void* pc, bool orNull = false) {
         zuMemPrint();
     }
     int alloc_size = zuMemFootprint(size);
-    if (charged && !charge(alloc_size)) return nullptr;
+    if (charged && !charge(scope, alloc_size)) return nullptr;
     Node* node = static_cast<Node*>(EeHeapMemalign(HEADER, static_cast<size_t>(alloc_size)));
     if (!node) {
         if (charged) d.budget->refund(alloc_size);
@@ -87,6 +134,7 @@ void* alloc_block(int size, void* pc, bool orNull = false) {
         zuMemPrint();
     }
     node->charged = charged ? 1 : 0;
+    if (!charged) d.uncharged++;
     node->mark = d.marks[d.mark_level];
     node->prev.addr = 0;
     node->next.set(d.top);
@@ -252,32 +300,71 @@ int zuMemBlockCount() { return d.n; }
 int zuMemTaken() { return d.taken; }
 int zuMemFootprint(int size) { return ((size + HEADER - 1) & ~(HEADER - 1)) + HEADER; }
 
-u32 zuMemBlockSerial(const void* p) {
+namespace {
+
+// The live block holding `p`: found at once when `p` is its start (the
+// lookup zuFree makes), else by a walk of the blocks.
+const Node* block_holding(const void* p) {
     const auto at = reinterpret_cast<uintptr_t>(p);
+    const auto* start = reinterpret_cast<const Node*>(at - HEADER);
+    if (live_blocks().count(start)) return start->size > 0 ? start : nullptr;
     for (Node* node = d.top; node; node = node->next.get()) {
         const auto data = reinterpret_cast<uintptr_t>(data_of(node));
-        if (at >= data && at < data + static_cast<uintptr_t>(node->size)) return node->serial;
+        if (at >= data && at < data + static_cast<uintptr_t>(node->size)) return node;
     }
-    return 0;
+    return nullptr;
+}
+
+}  // namespace
+
+u32 zuMemBlockSerial(const void* p) {
+    const Node* node = block_holding(p);
+    return node ? node->serial : 0;
+}
+
+void* zuMemBlockStart(const void* p) {
+    const Node* node = block_holding(p);
+    return node ? data_of(const_cast<Node*>(node)) : nullptr;
 }
 int zuMemSize() { return d.size; }
 
+namespace {
+// The calling context's entry, taken from the free ones when it has none.
+Scopes* own_scopes() {
+    const int who = context();
+    Scopes* s = scopes_of(who);
+    for (int i = 0; !s && i < SCOPE_THREADS; i++)
+        if (!in_use(d.scopes[i])) {
+            s = &d.scopes[i];
+            *s = Scopes{who, 0, 0, false};
+        }
+    if (!s) EeHalt("zuMemOpenCharge: scopes open in more than %d threads", SCOPE_THREADS);
+    return s;
+}
+}  // namespace
+
 void zuMemOpenCharge(const ZuMemBudget* budget) {
     d.budget = budget;
-    d.charge_depth++;
+    own_scopes()->depth++;
 }
 
 void zuMemCloseCharge() {
-    if (d.charge_depth > 0) d.charge_depth--;
+    Scopes* s = scopes_of(context());
+    if (s && s->depth > 0) s->depth--;
 }
 
-int zuMemChargeDepth() { return d.charge_depth; }
-
-void zuMemSuspendCharge() { d.suspend_depth++; }
+void zuMemSuspendCharge() { own_scopes()->suspended++; }
 
 void zuMemResumeCharge() {
-    if (d.suspend_depth > 0) d.suspend_depth--;
+    Scopes* s = scopes_of(context());
+    if (s && s->suspended > 0) s->suspended--;
+}
+
+int zuMemChargeDepth() {
+    const Scopes* s = scopes_of(context());
+    return s ? s->depth : 0;
 }
 u32 zuMemChargeCount() { return d.charges; }
+u32 zuMemUnchargedCount() { return d.uncharged; }
 void zuMemRefuseCharge(u32 n) { d.refuse_at = n ? d.charges + n : 0; }
 int zuMemMaxSize() { return d.max; }

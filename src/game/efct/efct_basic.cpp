@@ -322,12 +322,11 @@ EfctHeader* EfctBasicDestroyMain(EfctHeader* header, int allChild, int initDataD
     EfctHeaderClear(header);
     EfctBasicClearCharaPreRender(header);
     EfctBasicClearCharaPostRender(header);
-    if (header->preShadowRender) EfctPreShadowRenderDel(header);
-    if (header->preCharactersRender) EfctPreCharactersRenderDel(header);
-    if (header->afterSeaRender) EfctAfterSeaRenderDel(header);
-    if (header->after3DRender) EfctAfter3DRenderDel(header);
-    header->preShadowRender = header->preCharactersRender = nullptr;
-    header->afterSeaRender = header->after3DRender = nullptr;
+    // Each list clears the header's field for it.
+    EfctPreShadowRenderDel(header);
+    EfctPreCharactersRenderDel(header);
+    EfctAfterSeaRenderDel(header);
+    EfctAfter3DRenderDel(header);
     EfctBasicDelUpdateLink(header);
     EfctBasicClearAllSDCall(header);
     EfctInitData* initData = header->initData;
@@ -432,8 +431,7 @@ EfctHeader* EfctBasicRestartMain(EfctHeader* header) {
     header->core.time = 0.0f;
     EfctBasicClearCharaPreRender(header);
     EfctBasicClearCharaPostRender(header);
-    if (header->preCharactersRender) EfctPreCharactersRenderDel(header);
-    header->preCharactersRender = nullptr;
+    EfctPreCharactersRenderDel(header);
     EfctBasicClearAllSDCall(header);
     if (header->frame && header->frame->parent) EfctFrameRemoveChild(header->frame);
     return header;

@@ -34,11 +34,11 @@ void voice_call(EfctHeader* at, const EfctHeader* h, int a) {
 }
 
 // The instance heads a chain drawn by the list's hook; a repeat replaces
-// its node.
-void render_list(EfctHeader* h, void*& node, void* (*add)(EfctHeader*, int), void (*del)(EfctHeader*)) {
+// its node (the list keeps it in the header).
+void render_list(EfctHeader* h, void* (*add)(EfctHeader*, int), void (*del)(EfctHeader*)) {
     h->core.flg |= EFCT_FLG_RENDER_HOOK;
-    if (node) del(h);
-    node = add(h, EfctInstArg(h, 1).i);
+    del(h);
+    add(h, EfctInstArg(h, 1).i);
 }
 
 }  // namespace
@@ -131,12 +131,12 @@ int EfctBasicInstFadeoutSEAtChildPos(EfctHeader* thisEfct) {
 }
 
 int EfctBasicInstAfterSeaRender(EfctHeader* thisEfct) {
-    render_list(thisEfct, thisEfct->afterSeaRender, EfctAfterSeaRenderAdd, EfctAfterSeaRenderDel);
+    render_list(thisEfct, EfctAfterSeaRenderAdd, EfctAfterSeaRenderDel);
     return finish(thisEfct);
 }
 
 int EfctBasicInstSetAfterGroundRender(EfctHeader* thisEfct) {
-    render_list(thisEfct, thisEfct->preCharactersRender, EfctPreCharactersRenderAdd, EfctPreCharactersRenderDel);
+    render_list(thisEfct, EfctPreCharactersRenderAdd, EfctPreCharactersRenderDel);
     return finish(thisEfct);
 }
 

@@ -458,10 +458,14 @@ bool claims_hold(const EfctBinaryHeader* bin, u32 binSize) {
 // put over the binary since, by any path into any buffer, is refused unless
 // it is the very image made here, which the checks passed. One entry per
 // place: a binary made usable over another's bytes replaces it, and one
-// whose heap block is gone is dropped as the next is added.
+// whose heap block is gone is dropped as the next is added. The block is
+// known by its start, so that whether it still lives is one lookup, not a
+// walk of the heap's blocks; a binary in no heap block is never taken again,
+// so it is not remembered.
 struct UsableBinary {
     u32 addr;
-    u32 block;
+    u32 blockStart;
+    u32 block;   // its serial
     std::vector<u8> image;
     std::vector<u32> counts;   // byte offsets of its nodes' reference counts, ascending
 };
@@ -483,11 +487,11 @@ bool image_holds(const UsableBinary& b, const u8* now) {
     return std::memcmp(now + from, was + from, b.image.size() - from) == 0;
 }
 
+bool block_lives(const UsableBinary& b) { return zuMemBlockSerial(EePtr(b.blockStart)) == b.block; }
+
 bool made_usable(const EfctBinaryHeader* bin, u32 binSize) {
-    const u32 block = zuMemBlockSerial(bin);
-    if (!block) return false;
     for (const UsableBinary& b : usableBinaries.list)
-        if (b.addr == EeAddr(bin) && b.image.size() == binSize && b.block == block)
+        if (b.addr == EeAddr(bin) && b.image.size() == binSize && block_lives(b))
             return image_holds(b, reinterpret_cast<const u8*>(bin));
     return false;
 }
@@ -508,10 +512,13 @@ void add_usable(const EfctBinaryHeader* bin, u32 binSize, std::vector<u32> count
     const u32 addr = EeAddr(bin);
     std::erase_if(list, [addr, binSize](const UsableBinary& b) {
         const bool over = b.addr < addr + u64{binSize} && addr < b.addr + u64{b.image.size()};
-        return over || zuMemBlockSerial(EePtr(b.addr)) != b.block;
+        return over || !block_lives(b);
     });
+    const void* start = zuMemBlockStart(bin);
+    if (!start) return;
     const auto* p = reinterpret_cast<const u8*>(bin);
-    list.push_back(UsableBinary{addr, zuMemBlockSerial(bin), std::vector<u8>(p, p + binSize), std::move(counts)});
+    list.push_back(UsableBinary{addr, EeAddr(start), zuMemBlockSerial(start), std::vector<u8>(p, p + binSize),
+                                std::move(counts)});
 }
 
 // The tree of a binary that passed, made usable against its bounds.

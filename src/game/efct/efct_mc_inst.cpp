@@ -614,24 +614,19 @@ int set_evefct_offsetpos(EfctHeader* h) {
     return finish(h);
 }
 
-// The effect in one of the render lists, placed anew at the priority.
-int render_list(EfctHeader* h, void* EfctHeader::*slot, void* (*add)(EfctHeader*, int), void (*del)(EfctHeader*)) {
+// The effect in one of the render lists (which keep its node in the
+// header), placed anew at the priority.
+int render_list(EfctHeader* h, void* (*add)(EfctHeader*, int), void (*del)(EfctHeader*)) {
     if (!mc_of(h)) return finish(h);
     h->core.flg |= EFCT_FLG_RENDER_HOOK;
-    if (h->*slot) del(h);
-    h->*slot = add(h, oi(h, 1));
+    del(h);
+    add(h, oi(h, 1));
     return finish(h);
 }
 
-int pre_shadow_render(EfctHeader* h) {
-    return render_list(h, &EfctHeader::preShadowRender, EfctPreShadowRenderAdd, EfctPreShadowRenderDel);
-}
-int after_sea_render(EfctHeader* h) {
-    return render_list(h, &EfctHeader::afterSeaRender, EfctAfterSeaRenderAdd, EfctAfterSeaRenderDel);
-}
-int after_3d_render(EfctHeader* h) {
-    return render_list(h, &EfctHeader::after3DRender, EfctAfter3DRenderAdd, EfctAfter3DRenderDel);
-}
+int pre_shadow_render(EfctHeader* h) { return render_list(h, EfctPreShadowRenderAdd, EfctPreShadowRenderDel); }
+int after_sea_render(EfctHeader* h) { return render_list(h, EfctAfterSeaRenderAdd, EfctAfterSeaRenderDel); }
+int after_3d_render(EfctHeader* h) { return render_list(h, EfctAfter3DRenderAdd, EfctAfter3DRenderDel); }
 
 // Hooks the effect to the character the map scene draws semi-transparently
 // at its position + offset.

@@ -557,8 +557,8 @@ EfctHeader* EfctShipWaveControlCreate(void* initData) {
 
 int EfctShipWaveControlStart(EfctHeader* header) {
     if (const EfctBasicFunc* mc = EfctMagicControlGetBasicFunc(); mc && mc->startFunc) mc->startFunc(header);
-    if (header->afterSeaRender) EfctAfterSeaRenderDel(header);
-    if (header->preShadowRender) EfctPreShadowRenderDel(header);
+    EfctAfterSeaRenderDel(header);
+    EfctPreShadowRenderDel(header);
     header->core.flg |= EFCT_FLG_RENDER_HOOK;
     EfctPreShadowRenderAdd(header, header->initData ? header->initData->priority : 0);
     return 1;

@@ -1,11 +1,12 @@
-// The engine heap: block sizes and alignment, the block list, marks, and the
-// halts on exhaustion and misuse.
+// The engine heap: block sizes and alignment, the block list, marks, the
+// charge scopes, and the halts on exhaustion and misuse.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "platform/ee/ee_kernel.h"
 #include "zu/sys/zu_memory.h"
 
 TEST(Heap, BlocksAreAlignedAndSizedInWholeLines) {
@@ -231,4 +232,82 @@ TEST(HeapDeathTest, ASuspensionTakesBlocksUnchargedInsideAScope) {
     zuFree(again);
     EXPECT_EQ(budgetHeld, 0);
     EXPECT_EQ(zuMemChargeDepth(), 0);
+}
+
+namespace {
+
+int charged;  // what the test budget holds
+int charge_all(int bytes) {
+    charged += bytes;
+    return 1;
+}
+void refund_all(int bytes) { charged -= bytes; }
+const ZuMemBudget everything = {charge_all, refund_all};
+
+// A thread that takes a block once the opener of a scope signals it.
+struct Taker {
+    int sema;
+    int depth = -1;  // the scopes it saw open
+    void* block = nullptr;
+};
+
+void take_when_signalled(void* arg) {
+    auto* t = static_cast<Taker*>(arg);
+    WaitSema(t->sema);
+    t->depth = zuMemChargeDepth();
+    t->block = zuMalloc(16);
+}
+
+void take_in_handler(void* arg) { *static_cast<void**>(arg) = zuMalloc(16); }
+
+}  // namespace
+
+// A scope is the EE thread's that opened it: threads switch at kernel calls
+// and handlers run in whichever thread is current, so a block another thread
+// takes once the opener readies it, or a handler takes during the scope, is
+// neither charged nor refused; the opener's next block is. Code that runs
+// before the kernel starts has scopes too.
+TEST(Heap, AChargeScopeChargesOnlyTheThreadThatOpenedIt) {
+    zuFreeAll();
+    charged = 0;
+    SemaParam sp{};
+    sp.maxCount = 1;
+    Taker taker{CreateSema(&sp)};
+    ThreadParam tp{};
+    tp.entry = take_when_signalled;
+    tp.initPriority = 0;  // outranks this thread: runs as soon as it is ready
+    const int tid = CreateThread(&tp);
+    ASSERT_EQ(StartThread(tid, &taker), tid);
+    const u32 uncharged = zuMemUnchargedCount();
+
+    zuMemOpenCharge(&everything);
+    SignalSema(taker.sema);
+    ASSERT_NE(taker.block, nullptr);
+    EXPECT_EQ(taker.depth, 0);
+    EXPECT_EQ(charged, 0) << "another thread's block";
+    void* handled = nullptr;
+    EeScheduleEvent(EeClockNow() + 1, take_in_handler, &handled);
+    while (!handled) EeSpin();
+    EXPECT_EQ(charged, 0) << "a handler's block";
+    EXPECT_EQ(zuMemUnchargedCount() - uncharged, 2u);
+    void* own = zuMalloc(16);
+    EXPECT_EQ(charged, zuMemFootprint(16));
+    EXPECT_EQ(zuMemChargeDepth(), 1);
+    zuMemCloseCharge();
+    zuFree(own);
+    EXPECT_EQ(charged, 0) << "refunded";
+    zuFree(taker.block);
+    zuFree(handled);
+    DeleteThread(tid);
+    DeleteSema(taker.sema);
+
+    EeKernelShutdown();
+    zuMemOpenCharge(&everything);
+    own = zuMalloc(16);
+    zuMemCloseCharge();
+    EXPECT_EQ(charged, zuMemFootprint(16)) << "before the kernel";
+    zuFree(own);
+    EeKernelInit();
+    EXPECT_EQ(zuMemChargeDepth(), 0);
+    EXPECT_EQ(zuMemBlockCount(), 0);
 }

@@ -1,5 +1,6 @@
 // Records of two types named by one offset: each type's fix reads the other's
 // rewritten words as its own fields, so the binary is refused whole.
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -153,9 +154,9 @@ TEST_F(SharedRecord, AFileReadWhereAUsableBinaryLayIsStored) {
     EXPECT_FALSE(holds);
 }
 
-// Every binary made usable in place and still loaded is taken again, however
-// many were made usable since.
-TEST_F(SharedRecord, ALoadedUsableBinaryIsTakenAgainAfterManyOthers) {
+// `count` copies of a stored one-sphere binary as archive entries from
+// BINARY_ENTRY on, in one archive.
+void LoadSpheres(void*& archive, int count) {
     constexpr u16 SPHERE = 13;
     constexpr u32 ROOT = 16, RECORD = 84;
     mk::Bytes stored(RECORD + sizeof(EfctSphereInitData), 0);
@@ -164,18 +165,46 @@ TEST_F(SharedRecord, ALoadedUsableBinaryIsTakenAgainAfterManyOthers) {
     mk::SetU16(stored, ROOT, SPHERE);
     stored[ROOT + 2] = 1;
     mk::SetU32(stored, ROOT + 36, RECORD - ROOT);
-    constexpr int LOADED = 300;
     std::vector<CdDarEntry> entries;
-    for (int i = 0; i < LOADED; i++) entries.push_back({static_cast<uint32_t>(BINARY_ENTRY + i), 0, stored});
-    DarFixtureRelease(archive_);
-    archive_ = DarFixtureAdd(entries);
-    auto bin = [](int i) { return static_cast<EfctBinaryHeader*>(DarDataAddress(static_cast<u_int>(BINARY_ENTRY + i))); };
+    for (int i = 0; i < count; i++) entries.push_back({static_cast<uint32_t>(BINARY_ENTRY + i), 0, stored});
+    DarFixtureRelease(archive);
+    archive = DarFixtureAdd(entries);
+}
+
+EfctBinaryHeader* Sphere(int i) {
+    return static_cast<EfctBinaryHeader*>(DarDataAddress(static_cast<u_int>(BINARY_ENTRY + i)));
+}
+
+// Every binary made usable in place and still loaded is taken again, however
+// many were made usable since.
+TEST_F(SharedRecord, ALoadedUsableBinaryIsTakenAgainAfterManyOthers) {
+    constexpr int LOADED = 300;
+    LoadSpheres(archive_, LOADED);
     std::vector<EfctInitData*> roots;
-    for (int i = 0; i < LOADED; i++) roots.push_back(EfctBinaryHeaderUnserialize(bin(i), DarDataSizeAt(bin(i)), 0));
+    for (int i = 0; i < LOADED; i++) roots.push_back(EfctBinaryHeaderUnserialize(Sphere(i), DarDataSizeAt(Sphere(i)), 0));
     for (int i = 0; i < LOADED; i++) {
         ASSERT_NE(roots[i], nullptr);
-        EXPECT_EQ(EfctBinaryHeaderUnserialize(bin(i), DarDataSizeAt(bin(i)), 0), roots[i]) << "binary " << i;
+        EXPECT_EQ(EfctBinaryHeaderUnserialize(Sphere(i), DarDataSizeAt(Sphere(i)), 0), roots[i]) << "binary " << i;
     }
+}
+
+// Whether a remembered binary's heap block still lives is one lookup: with
+// hundreds remembered and a hundred thousand blocks newer than theirs, each
+// binary made usable walked the blocks once per remembered one (seconds).
+TEST_F(SharedRecord, MakingABinaryUsableLooksUpTheRememberedOnesBlocks) {
+    constexpr int LOADED = 1200, BLOCKS = 100000;
+    LoadSpheres(archive_, LOADED + 1);
+    for (int i = 0; i < LOADED; i++) ASSERT_NE(EfctBinaryHeaderUnserialize(Sphere(i), DarDataSizeAt(Sphere(i)), 0), nullptr);
+    std::vector<void*> blocks(BLOCKS);
+    for (void*& p : blocks) p = zuMalloc(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(EfctBinaryHeaderUnserialize(Sphere(LOADED), DarDataSizeAt(Sphere(LOADED)), 0), nullptr);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (void* p : blocks) zuFree(p);
+    // Milliseconds under the sanitizers; the walks took seconds.
+    EXPECT_LT(took, 0.5);
+    EXPECT_EQ(EfctBinaryHeaderUnserialize(Sphere(0), DarDataSizeAt(Sphere(0)), 0), EfctBinaryHeaderGetData(Sphere(0)))
+        << "still remembered";
 }
 
 // A sound tree of type-25 nodes without records: `width` children each,

@@ -111,12 +111,19 @@ void __wrap__Z25EfctCharaEffectStartWarp1P12SubCharacterPK6zuFVecf(SubCharacter*
     record("warp1 " + chara(sc) + (p == &sc->pos ? " at its pos" : " elsewhere") + line("", t));
 }
 int __wrap__Z31GSettingGetSoundPlayerVoiceTypev() { return calls.answer ? calls.answer("voice type") : 0; }
-void* __wrap__Z21EfctAfterSeaRenderAddP10EfctHeaderi(EfctHeader*, int priority) {
+// As the list does: the node kept in the header's field, a delete without
+// one doing nothing.
+void* __wrap__Z21EfctAfterSeaRenderAddP10EfctHeaderi(EfctHeader* h, int priority) {
     record(line("after sea add", priority));
     static int node[8];
-    return &node[priority & 7];
+    h->afterSeaRender = &node[priority & 7];
+    return h->afterSeaRender;
 }
-void __wrap__Z21EfctAfterSeaRenderDelP10EfctHeader(EfctHeader*) { record("after sea del"); }
+void __wrap__Z21EfctAfterSeaRenderDelP10EfctHeader(EfctHeader* h) {
+    if (!h->afterSeaRender) return;
+    h->afterSeaRender = nullptr;
+    record("after sea del");
+}
 void __wrap__Z22EfctBasicSDCallFadeOutif(int no, float t) { record(line("sound fade", no, t)); }
 }
 

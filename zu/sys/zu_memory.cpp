@@ -102,6 +102,12 @@ Scopes* charging() {
     return s && s->depth > 0 && s->suspended == 0 && !s->budgeting ? s : nullptr;
 }
 
+// True while the calling context holds a suspension open.
+bool suspended() {
+    const Scopes* s = scopes_of(context());
+    return s && s->suspended > 0;
+}
+
 // Charges a block of alloc_size to the budget; false when it is refused.
 // The budget's own calls are outside the scope: what they take is not charged.
 bool charge(Scopes* s, int alloc_size) {
@@ -134,7 +140,8 @@ void* alloc_block(int size, void* pc, bool orNull = false) {
         zuMemPrint();
     }
     node->charged = charged ? 1 : 0;
-    if (!charged) d.uncharged++;
+    // A suspension's blocks are uncharged on purpose: they are not counted.
+    if (!charged && !suspended()) d.uncharged++;
     node->mark = d.marks[d.mark_level];
     node->prev.addr = 0;
     node->next.set(d.top);

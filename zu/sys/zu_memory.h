@@ -67,8 +67,8 @@ void zuMemSuspendCharge();
 void zuMemResumeCharge();
 u32 zuMemChargeCount();     // blocks charged since program load
 // Blocks taken uncharged since program load (no scope open for the taker,
-// or taken by the budget's own calls): over a call that should take only
-// charged blocks, it must not move.
+// or taken by the budget's own calls; a suspension's blocks are not counted):
+// over a call that should take only charged blocks, it must not move.
 u32 zuMemUnchargedCount();
 // For tests: the n-th block charged from now on (1 the next) is refused as
 // the budget would refuse it; 0 refuses none.

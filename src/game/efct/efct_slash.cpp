@@ -350,7 +350,8 @@ static void _efctSlashRenderSlash(EfctSlashWork* w) {
             b *= k * k;
         }
     }
-    // A stored colour that is no number is 0.
+    // A fade share that is no number (an endless fade after an endless-past
+    // stroke: infinity over infinity) gives 0.
     auto byte = [](float v) { return !(v > 0.0f) ? 0u : v > 255.0f ? 255u : static_cast<u_int>(v); };
     zuFVec st{0.0f, 0.0f, 1.0f, 1.0f}, diff{};
     zuSVec crop{};

@@ -1,4 +1,3 @@
-#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_footprint.h"
 
 #include <cmath>
@@ -7,6 +6,7 @@
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_chara_sub.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_foot.h"
 #include "src/game/efct/efct_footprint_epu.h"
 #include "src/game/efct/efct_magic_control.h"

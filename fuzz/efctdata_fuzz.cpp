@@ -1,7 +1,8 @@
 // Effect data files: a data header and an effect binary as two archive
 // entries (the input's first word gives the header's length). Attach twice
 // (the second finds the tree usable), the usable tree's walk, detach twice;
-// then the heap copy of a fresh stored binary when it passes the check.
+// then the heap copy of a fresh stored binary when it passes the check. The
+// engine heap holds as many blocks after the input as before.
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
@@ -9,7 +10,6 @@
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/g_camera.h"
 #include "src/sys/s_dar.h"
-#include "tools/lib/efct_builder.h"
 #include "zu/sys/zu_memory.h"
 
 namespace {
@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<unsigned char> header(in.rest(), in.rest() + headerSize);
     const std::vector<unsigned char> binary(in.rest() + headerSize, in.rest() + in.left());
 
+    const int heap = zuMemBlockCount();
     void* dar = FuzzDarAdd({{HEADER_ENTRY, 0, header}, {BINARY_ENTRY, 0, binary}});
     if (!dar) return 0;
     EfctInitData* root = EfctLoadingDataHeaderAttachAllData(HEADER_ENTRY);
@@ -61,12 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The copy is made from a stored binary: a fresh entry of the same bytes.
     if (void* again = FuzzDarAdd({{BINARY_ENTRY, 0, binary}})) {
         auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(BINARY_ENTRY));
-        if (EfctInitData* copy = bin ? EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), 1) : nullptr) {
-            walk(copy, 0);
-            if (copy != EfctBinaryHeaderGetData(bin)) mk::EfctFreeUnserializedCopy(copy);
-        }
+        if (EfctInitData* copy = bin ? FuzzEffectTreeCopy(bin) : nullptr) walk(copy, 0);
+        FuzzEffectTreeCopyFree();
         DarDel(again);
         zuFree(again);
     }
+    if (zuMemBlockCount() != heap) __builtin_trap();
     return 0;
 }

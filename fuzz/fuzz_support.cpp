@@ -277,19 +277,25 @@ void FuzzDarRelease() {
 // The allocation mark of an effect tree's heap copy.
 constexpr int COPY_MARK = 0x7C0B;
 
+EfctInitData* FuzzEffectTreeCopy(EfctBinaryHeader* bin) {
+    zuMemPushMark(COPY_MARK);
+    EfctInitData* root = EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), 1);
+    zuMemPopMark();
+    return root;
+}
+
+void FuzzEffectTreeCopyFree() { zuMemFreeMark(COPY_MARK); }
+
 void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*run)(EfctInitData* root)) {
     const std::vector<unsigned char> binary(data, data + size);
     for (int allocFlg = 0; allocFlg < 2; allocFlg++) {
         void* dar = FuzzDarAdd({{no, 0, binary}});
         if (!dar) return;
         auto* bin = static_cast<EfctBinaryHeader*>(DarDataAddress(no));
-        // A heap copy's blocks are allocated under a mark of their own and
-        // freed by it: not every type's copied record has a destroy of its own.
-        if (allocFlg) zuMemPushMark(COPY_MARK);
-        EfctInitData* root = bin ? EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), allocFlg) : nullptr;
-        if (allocFlg) zuMemPopMark();
+        EfctInitData* root = nullptr;
+        if (bin) root = allocFlg ? FuzzEffectTreeCopy(bin) : EfctBinaryHeaderUnserialize(bin, DarDataSizeAt(bin), 0);
         if (root) run(root);
-        if (allocFlg) zuMemFreeMark(COPY_MARK);
+        if (allocFlg) FuzzEffectTreeCopyFree();
         DarDel(dar);
         zuFree(dar);
     }

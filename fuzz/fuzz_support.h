@@ -98,6 +98,13 @@ void FuzzEachEffectTree(const uint8_t* data, size_t size, uint32_t no, void (*ru
 // naming the calls, when it took one since `mark` (zuMemUnchargedCount).
 void FuzzExpectCharged(uint32_t mark, const char* what);
 
+struct EfctBinaryHeader;
+// A heap copy of the stored binary `bin` (null when refused), its blocks
+// taken under an allocation mark of their own; FuzzEffectTreeCopyFree frees
+// them all, as not every type's copied record has a destroy of its own.
+EfctInitData* FuzzEffectTreeCopy(EfctBinaryHeader* bin);
+void FuzzEffectTreeCopyFree();
+
 // Every resource an effect data header attached dropped from the lists, and
 // the archive of `dar` (from FuzzDarAdd) unregistered and freed.
 void FuzzEffectDataRelease(void* dar);

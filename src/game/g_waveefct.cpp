@@ -111,9 +111,10 @@ void mesh_vertex(sceVif1Packet* pk, const gWaveWork* gw, int i, int r, u_long rg
     const float cw = cell_w(gw), ch = cell_h(gw);
     float su = gw->u[n] + cw * static_cast<float>(i);
     float sv = gw->v[n] + ch * static_cast<float>(r);
-    // UV holds 14 bits: a texel past the last one (a 1024-texel side) stays at the edge.
-    const int U = su < 0.0f ? 0 : su * 16.0f > UV_MAX ? UV_MAX_I : static_cast<int>(su * 16.0f);
-    const int V = sv < 0.0f ? 0 : sv * 16.0f > UV_MAX ? UV_MAX_I : static_cast<int>(sv * 16.0f);
+    // UV holds 14 bits: a texel past the last one (a 1024-texel side) stays at
+    // the edge; a slope that blew up to no number reads the first texel.
+    const int U = !(su > 0.0f) ? 0 : su * 16.0f > UV_MAX ? UV_MAX_I : static_cast<int>(su * 16.0f);
+    const int V = !(sv > 0.0f) ? 0 : sv * 16.0f > UV_MAX ? UV_MAX_I : static_cast<int>(sv * 16.0f);
     int X = static_cast<int>((ox + cw * static_cast<float>(i)) * 16.0f - 24.0f);
     const int Y = static_cast<int>((oy + ch * static_cast<float>(r)) * 16.0f - 24.0f);
     // The last column reaches one pixel further, so the mesh covers the rectangle.

@@ -7,6 +7,7 @@
 #include "src/game/efct/efct_camera_quake.h"
 #include "src/game/efct/efct_chara_sub.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/slg/slg_efct.h"
 #include "src/game/g_bezier.h"
 #include "src/game/g_camera.h"
@@ -911,21 +912,21 @@ void EfctBasicLiveCameraSetAlpha(int context, int alpha, float time) {
 void EfctBasicLiveCameraUpdateSizekey(float realTime, EfctBasicLiveCameraWork* work) {
     float v[2];
     live_key_value(work->sizeKey, realTime, v);
-    work->w = static_cast<int>(v[0]);
-    work->h = static_cast<int>(v[1]);
+    work->w = EfctFloatToCoord(v[0]);
+    work->h = EfctFloatToCoord(v[1]);
 }
 
 void EfctBasicLiveCameraUpdatePoskey(float realTime, EfctBasicLiveCameraWork* work) {
     float v[2];
     live_key_value(work->posKey, realTime, v);
-    work->x = static_cast<int>(v[0]);
-    work->y = static_cast<int>(v[1]);
+    work->x = EfctFloatToCoord(v[0]);
+    work->y = EfctFloatToCoord(v[1]);
 }
 
 void EfctBasicLiveCameraUpdateAlphakey(float realTime, EfctBasicLiveCameraWork* work) {
     float v;
     live_key_value(work->alphaKey, realTime, &v);
-    const int a = static_cast<int>(v);
+    const int a = EfctFloatToInt(v);
     work->alpha = a < 0 ? 0 : (a > 255 ? 255 : a);
 }
 

@@ -5,6 +5,7 @@
 #include "src/game/efct/efct_chara_effect_blur.h"
 #include "src/game/efct/efct_chara_state.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_global.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_script.h"
@@ -131,7 +132,7 @@ void get_key(gKeyControl* key, float* out, float time) {
 
 // 128 stands for 1.0; keys may overshoot either way.
 int to_channel(float v) {
-    const int c = static_cast<int>(v * 128.0f);
+    const int c = EfctFloatToInt(v * 128.0f);
     return c < 0 ? 0 : c > 255 ? 255 : c;
 }
 

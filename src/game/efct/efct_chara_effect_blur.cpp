@@ -6,6 +6,7 @@
 #include "zu/libc/zu_libc.h"
 #include "src/game/efct/efct_blur.h"
 #include "src/game/efct/efct_dar_table.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_loading_data.h"
 #include "src/game/efct/efct_script.h"
 #include "src/game/efct/efct_tree.h"
@@ -136,7 +137,7 @@ bool ended(const EfctCharaEffect* slot, float margin = 0.0f) {
 }
 
 int channel(float v) {
-    const int c = static_cast<int>(v);
+    const int c = EfctFloatToInt(v);
     return c < 0 ? 0 : c > 255 ? 255 : c;
 }
 

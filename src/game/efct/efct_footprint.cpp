@@ -6,6 +6,7 @@
 #include "src/game/efct/efct_2d_anim.h"
 #include "src/game/efct/efct_chara_sub.h"
 #include "src/game/efct/efct_control.h"
+#include "src/game/efct/efct_emitter.h"
 #include "src/game/efct/efct_foot.h"
 #include "src/game/efct/efct_footprint_epu.h"
 #include "src/game/efct/efct_magic_control.h"
@@ -231,7 +232,7 @@ int EfctFootPrintRender(EfctHeader* header) {
             {{0.5f, 1.0f}, {0.5f, 0.0f}, {-0.5f, 1.0f}, {-0.5f, 0.0f}},
         };
         const float uv[4][2] = {{st.x, st.y}, {st.x, st.w}, {st.z, st.y}, {st.z, st.w}};
-        const int vertexAlpha = static_cast<int>(a * 128.0f);
+        const int vertexAlpha = EfctFloatToInt(a * 128.0f);
         gParticleMakePacketBegin(G_PARTICLE_TRISTRIP);
         for (int k = 0; k < 4; k++) {
             const float x = CORNERS[o.fr ? 1 : 0][k][0] * o.size;

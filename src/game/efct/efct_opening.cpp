@@ -234,12 +234,13 @@ void update_picture(EfctOpeningWork* w, float dt) {
 float share(float timer, float length) {
     if (!(length > 0.0f)) return 1.0f;
     const float s = timer / length;
-    return s < 0.0f ? 0.0f : s > 1.0f ? 1.0f : s;
+    // An endless timer over an endless phase gives no number: not begun.
+    return !(s > 0.0f) ? 0.0f : s > 1.0f ? 1.0f : s;
 }
 
 // Prints one character at its place, scaled about its centre.
 void print_chara(GFontWork* gfw, const FontDispWork& f, float scale, float alpha) {
-    const int a = alpha < 0.0f ? 0 : alpha > 128.0f ? 128 : static_cast<int>(alpha);
+    const int a = !(alpha > 0.0f) ? 0 : alpha > 128.0f ? 128 : static_cast<int>(alpha);
     GFontSetFontType(gfw, f.font);
     GFontSetScale(gfw, scale, scale);
     GFontSetColor(gfw, 128, 128, 128, a);

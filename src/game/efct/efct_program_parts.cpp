@@ -476,8 +476,8 @@ int EfctFogFadeUpdateFunc(EfctProgramPartsWork* w, float) {
 int EfctFogChangeUpdateFunc(EfctProgramPartsWork* w, float) {
     const float t = script_time(w);
     const float power = EfctProgramPartsValue(w, 1, t);
-    // The fog unit takes a power of 0 to 255.
-    zuSetFogPower(power <= 0.0f ? 0 : (power >= FOG_POWER_MAX ? FOG_POWER_MAX : static_cast<int>(power)));
+    // The fog unit takes a power of 0 to 255; a keyed power that is no number is 0.
+    zuSetFogPower(!(power > 0.0f) ? 0 : (power >= FOG_POWER_MAX ? FOG_POWER_MAX : static_cast<int>(power)));
     zuSetFogNearFar(EfctProgramPartsValue(w, 3, t) * FOG_DISTANCE_SCALE, EfctProgramPartsValue(w, 2, t) * FOG_DISTANCE_SCALE);
     return 1;
 }

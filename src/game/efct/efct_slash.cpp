@@ -350,7 +350,9 @@ static void _efctSlashRenderSlash(EfctSlashWork* w) {
             b *= k * k;
         }
     }
-    auto byte = [](float v) { return static_cast<u_int>(v < 0.0f ? 0.0f : v > 255.0f ? 255.0f : v); };
+    // A fade share that is no number (an endless fade after an endless-past
+    // stroke: infinity over infinity) gives 0.
+    auto byte = [](float v) { return !(v > 0.0f) ? 0u : v > 255.0f ? 255u : static_cast<u_int>(v); };
     zuFVec st{0.0f, 0.0f, 1.0f, 1.0f}, diff{};
     zuSVec crop{};
     u_int tex = 0;

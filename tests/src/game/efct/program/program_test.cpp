@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -498,13 +499,16 @@ TEST_F(ProgramTest, FogChangeKeepsItsPowerInRange) {
     Value(2, 4.0f);  // far
     Value(3, 2.0f);  // near
     EfctProgramPartsWork* w = Create(17);
-    for (float power : {-3.0f, 100.7f, 1000.0f}) {
+    const struct {
+        float power;
+        int expected;
+    } cases[] = {{-3.0f, 0}, {100.7f, 100}, {1000.0f, 255}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases) {
         rec.log.clear();
-        keys_[0].f = power;
-        Value(1, power);
+        keys_[0].f = c.power;
+        Value(1, c.power);
         Frame(w, 0.5f);
-        const int expected = power < 0 ? 0 : (power > 255 ? 255 : static_cast<int>(power));
-        EXPECT_EQ(rec.log, (Log{"fog " + std::to_string(expected), "near far 100 200"})) << power;
+        EXPECT_EQ(rec.log, (Log{"fog " + std::to_string(c.expected), "near far 100 200"})) << c.power;
     }
     Destroy(w);
 }

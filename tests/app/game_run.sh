@@ -791,13 +791,15 @@ screens_menus() {
 # space the save screen shows after its write, and what
 # every open window and drawn plate holds, from the frame it opens). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
-# writes a cleared game's save with mksave). A script of
+# writes a cleared game's save with mksave); a third field plays the run
+# in that console language (--language: camp-equip.pad's equipment and
+# status screens in French, whose menu pictures the README names). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
-MISSING_RUNS=(battle.pad:3970 battle-menus.pad:5600 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5830
-  cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:6100 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5830
+  camp-equip.pad:5200:2 cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
   title-empty-card.pad:2300 world-map-shop.pad:6430 cleared-card+cleared-skip.pad:3300)
 missing_items() {
-  local first=$1 scripts readme allowed i run step pad frames out running=0 listed
+  local first=$1 scripts readme allowed i run step pad frames lang name out running=0 listed
   scripts="$(dirname "$0")/../../scripts"
   readme="$(dirname "$0")/../../README.md"
   listed=" ${MISSING_RUNS[*]//+/ } "
@@ -817,10 +819,12 @@ missing_items() {
           "$mksave" --chapter 25 "$work/card$i" >/dev/null || { echo "FAILED: missing, mksave --chapter 25"; exit 1; }
           continue
         fi
-        pad=${step%%:*} frames=${step##*:}
+        IFS=: read -r pad frames lang <<<"$step"
+        name=$pad
+        [ -z "$lang" ] || name=${pad%.pad}-language$lang.pad
         "$game" --disc "$disc" --card0 "$work/card$i" --pad "$scripts/$pad" --frames "$frames" --no-drawing \
-          --text-log "$work/$pad.text" --state-log "$work/$pad.state" \
-          >"$work/$pad.out" 2>&1 || { echo "FAILED: missing, $pad: $(cat "$work/$pad.out")"; exit 1; }
+          --language "${lang:-1}" --text-log "$work/$name.text" --state-log "$work/$name.state" \
+          >"$work/$name.out" 2>&1 || { echo "FAILED: missing, $name: $(cat "$work/$name.out")"; exit 1; }
       done
     ) &
     # Two at a time, as the other parts run.

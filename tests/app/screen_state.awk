@@ -14,6 +14,8 @@
 #   who is a member when it shows, was not 120 frames before, and was not
 #   before a row of a member list or the unit in the unit panel;
 # - the battle's decide window's answers each start with a button's icon;
+# - a memory card question that a choice opens follows a help line that
+#   speaks of a save, a load or a card;
 # - "Chapter N" (the save lists) is the chapter of the game running, or
 #   with no game running (chapter 0) the saved one (-v saved=N);
 # - a menu window that stands open holds a text, a picture or a window (a
@@ -155,10 +157,11 @@ function check_plates(f,   j, i, held, key) {
   }
 }
 # A window that holds only texts, open for ten frames with none of them
-# drawn inside it (texts whose strings are empty).
+# drawn inside it (texts whose strings are empty). One slid wholly off the
+# screen's left or top lays out no text.
 function check_window_texts(f,   j, i, held, key) {
   for (j = 1; j <= nwin; j++) {
-    if (ww[j] <= 0 || wh[j] <= 0 || wt[j] == 0 || wo[j] > 0) continue
+    if (ww[j] <= 0 || wh[j] <= 0 || wt[j] == 0 || wo[j] > 0 || wx[j] + ww[j] <= 0 || wy[j] + wh[j] <= 0) continue
     held = 0
     for (i = 1; i <= nline && !held; i++)
       held = lx[i] >= wx[j] && lx[i] < wx[j] + ww[j] && ly[i] >= wy[j] && ly[i] < wy[j] + wh[j]
@@ -243,6 +246,13 @@ $2 == "object" {
   # value of a line whose words are missing.
   if ($2 == 32 && $3 == 16 && text ~ /^([0-9]+|[A-Z])$/)
     fail("bare help " text, "frame " frame ": the help line reads only \"" text "\"")
+  # A help line stands at 32 or 40, 16. A memory card question opened
+  # by a choice (a help line shown up to 120 frames before) follows one
+  # whose help line says it saves, loads or uses a card.
+  if ($3 == 16 && ($2 == 32 || $2 == 40)) { help = text; help_frame = frame }
+  if (text == "Please select MEMORY CARD slot." && help_frame != "" && frame - help_frame <= 120 &&
+      help !~ /[Ss]ave|[Ll]oad|card/)
+    fail("card question " help, "frame " frame ": the memory card question follows \"" help "\", which says nothing of a save")
   # The battle's decide window, slid in, prints its answers at x 21, y 119
   # and 143 (131 alone); it has no cursor, so each names its button.
   if ($2 == 21 && ($3 == 119 || $3 == 131 || $3 == 143) && text !~ /^\{e00[0-3]\}/)

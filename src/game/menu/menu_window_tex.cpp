@@ -10,6 +10,7 @@
 #include "src/sys/s_memory.h"
 #include "src/sys/s_tex.h"
 #include "zu/libc/zu_libc.h"
+#include "zu/libc/zu_missing.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ const int tex_change_table[][LANG_COLUMNS] = {
     {18024, 18196}, {18023, 18191}, {15993, 18158}, {16001, 18159}, {17652, 18160}, {17660, 18161},
     {17662, 18162}, {17663, 18163}, {16795, 18189}, {16798, 18190}, {0},
 };
+
+const char* const LANG_NAMES[LANG_COLUMNS] = {"Japanese", "English", "French", "Italian", "German", "Spanish"};
 
 const u_int window_ctrl2d_0[WINDOW_TEX_MAX] = {
     0,     61823, 61820, 37692, 37829, 38082, 38083, 38084, 47420, 47421, 47422, 48861, 47423, 48220,
@@ -133,7 +136,11 @@ int MenuWindowLangTexChange(int tex_id) {
         if (row[0] == 0) break;
         if (row[0] != tex_id) continue;
         const int lang = gOptionGetLanguage();
-        return row[lang >= 0 && lang < LANG_COLUMNS ? lang : 1];
+        const int variant = row[lang >= 0 && lang < LANG_COLUMNS ? lang : 1];
+        // The table gives only Japanese and English pictures: the other
+        // languages draw none, and the run says so once.
+        if (variant == 0) zuMissing("menu pictures in %s", LANG_NAMES[lang]);
+        return variant;
     }
     return tex_id;
 }

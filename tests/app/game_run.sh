@@ -649,7 +649,9 @@ screens_battle() {
 # window (mean luminance below 160, where the window's bare plate is near
 # 210), and the count window opened over the item list (frame 4,960) is
 # opaque: nothing of the names behind it reads through; the list's cursor stays clear of
-# "Medicine" (frame 4,920). The world map (frame 4,100 of the shop's run)
+# "Medicine" (frame 4,920). Once UP has raised the count to two (frame
+# 4,980), its figure ends clear of the "=" after it (the plate between them
+# unmarked: mean luminance above 210). The world map (frame 4,100 of the shop's run)
 # shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black. The travel question
@@ -685,6 +687,7 @@ FIRST_FACE_BOX="16 180 48 212"
 NO_FACES_BOX="84 182 204 210"
 SHOP_PICTURE_BOX="340 100 600 310"
 COUNT_OVER_LIST_BOX="300 166 380 186"
+COUNT_EQUALS_GAP_BOX="337 236 349 260"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 TRAVEL_QUESTION_BOX="200 152 440 252"
@@ -763,6 +766,8 @@ screens_menus() {
   awk -v l="$n" 'BEGIN { exit !(l > 190) }' || fail "screens: the Buy screen shows faces past the party's two (luminance $n)"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/shop/frame004960.png" $COUNT_OVER_LIST_BOX)
   [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
+  n=$(luma shop/frame004980 $COUNT_EQUALS_GAP_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 210) }' || fail "screens: the Buy count runs into its \"=\" (luminance $n)"
   n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
   n=$(colour_pixels "$work/equip/frame004960.png" $MONEY_BOX white)
@@ -795,7 +800,7 @@ screens_menus() {
 # in that console language (--language: camp-equip.pad's equipment and
 # status screens in French, whose menu pictures the README names). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
-MISSING_RUNS=(battle.pad:3970 battle-menus.pad:6100 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5830
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:6100 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:6360
   camp-equip.pad:5200:2 cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
   title-empty-card.pad:2300 world-map-shop.pad:6430 cleared-card+cleared-skip.pad:3300)
 missing_items() {

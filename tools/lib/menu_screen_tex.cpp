@@ -436,12 +436,12 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
         if (!LabelTexture(m.no, 32, 32, m.letter, 0xFFFFFF, 0x3050A0, d, error) || !Add(d, out, error)) return false;
     }
     // Arrows: the lists' scroll arrows (16457 up, 16454 down), the pages'
-    // (16455 left, 16456 right), the shop's count arrow (16791); the
-    // parameters' rise and fall marks (16805, 16804).
+    // (16455 left, 16456 right), the shop's count arrows (16791 up, 16790
+    // down); the parameters' rise and fall marks (16805, 16804).
     for (const TexDesc& d : {Pointer(16457, 24, 16, 0, ARROW_BLUE), Pointer(16454, 24, 16, 1, ARROW_BLUE),
                              Pointer(16455, 16, 24, 2, ARROW_BLUE), Pointer(16456, 16, 24, 3, ARROW_BLUE),
-                             Pointer(16791, 24, 16, 0, ARROW_BLUE), Pointer(16805, 16, 16, 0, MARK_UP),
-                             Pointer(16804, 16, 16, 1, MARK_DOWN)}) {
+                             Pointer(16791, 24, 16, 0, ARROW_BLUE), Pointer(16790, 24, 16, 1, ARROW_BLUE),
+                             Pointer(16805, 16, 16, 0, MARK_UP), Pointer(16804, 16, 16, 1, MARK_DOWN)}) {
         TexDesc copy = d;
         if (!Add(copy, out, error)) return false;
     }

@@ -50,7 +50,9 @@ constexpr int ITEMS_NAMED = sizeof ITEMS / sizeof ITEMS[0];
 using Text = MessageText;
 const Text SYSTEM_TEXTS[] = {
     {0, "x"},
-    {1, "="},
+    // The count and the total sit either side of "=", the count's figures
+    // ending where the sign starts: it brings its own room.
+    {1, " ="},
     {2, "Sack"},
     {3, "CROSS choose"},
     {4, "CROSS choose   TRIANGLE back"},

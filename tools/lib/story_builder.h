@@ -35,10 +35,11 @@ constexpr int BATTLE_RESULT_SHOWN_FLAG = 7, BATTLE_CLOSED_FLAG = 201;
 // from.
 constexpr int CHAPTER1_ARCHIVE = 348;
 constexpr uint32_t CHAPTER1_SCRIPTS = 9590;
-// Event 1, the narrator's talk, and the game flag its start sets.
+// Event 1, the narrator's talk, and the game flag its start sets: clear of
+// the flags 94 to 117 and 176, each of which unlocks a tutorial topic.
 constexpr int TALK_ARCHIVE = 1119;
 constexpr uint32_t TALK_MESSAGES = 11218;
-constexpr int TALK_START_FLAG = 100;
+constexpr int TALK_START_FLAG = 202;
 
 // Event 1's talk: message 0 the speaker's name, message 1 the text, in the
 // five text languages (1 English, 2 French, 3 Italian, 4 German, 5 Spanish;

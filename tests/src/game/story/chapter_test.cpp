@@ -243,7 +243,7 @@ TEST_F(Chapter, NewGameChapterTitleModePlaysThePrologueAndGoesWhereItsEventLeads
     EXPECT_EQ(SlgWmap_GetRouteFlag(0), SLG_WMAP_ROUTE_DONE);
     EXPECT_EQ(gGameIsModeChange(), GMODE_QUIT) << "the map closes for the mode asked for";
     EXPECT_EQ(gEventGetCurrentEventID(), 1);
-    EXPECT_EQ(gFlagGetValue(100), 1) << "the talk's start flag keeps it from starting again";
+    EXPECT_EQ(gFlagGetValue(mk::TALK_START_FLAG), 1) << "the talk's start flag keeps it from starting again";
     gGameModeInit();
     gEventFreeChapterScript();   // the mode's own, kept for the next mode
     StoryFrames(2);

@@ -788,12 +788,14 @@ screens_menus() {
 # write the text and state logs, which tests/app/screen_state.awk compares
 # (the member lists, the unit panel's and the equipment's figures, the
 # companion dialogs, the save lists' and the title cards' chapters, the free
-# space the save screen shows after its write, and what
+# space the save screen shows after its write, figures clear of the words
+# before them, the game-over screen's words and where its choice leads
+# (battle-menus.pad loses the battle and fights on), and what
 # every open window and drawn plate holds). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
-MISSING_RUNS=(battle.pad:3970 battle-menus.pad:4800 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5830
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:6100 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:5830
   cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
   title-empty-card.pad:2300 world-map-shop.pad:6100 cleared-card+cleared-skip.pad:3300)
 missing_items() {

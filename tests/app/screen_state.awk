@@ -83,9 +83,9 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
   }
   # The unit panel: a name at x 570..600, its level 22 pixels below; a unit
   # shown there is one of the party's side. Its figures are right-aligned in
-  # their fields (the log gives where each starts, 8 pixels apart for one
-  # figure more), and checked once the panels stand still, not while they
-  # slide past the columns.
+  # their fields (the log gives where each starts: 16 pixels further right
+  # for each figure fewer), and checked once the panels stand still, not
+  # while they slide past the columns.
   sig = ""
   for (i = 1; i <= nline; i++) if (lt[i] ~ /^[0-9]+$/) sig = sig lx[i] "," ly[i] ";"
   still = sig == figures_sig

@@ -69,8 +69,8 @@ const char* AppUsage() {
            "  --dump-frames DIR  write every displayed frame to DIR as frameNNNNNN.png\n"
            "  --dump-every N     with --dump-frames: only every Nth displayed frame\n"
            "  --text-log FILE  write every line the print functions lay out: frame, x, y, text\n"
-           "  --state-log FILE  write the chapter and the party's members with their figures\n"
-           "                each time they change\n"
+           "  --state-log FILE  write the chapter, the game mode and the party's members with\n"
+           "                their figures each time they change\n"
            "  --window      show the display in a window; keyboard or controller is pad 0\n"
            "  --record-pad FILE  with --window: write what was played as a pad script\n"
            "  --help        print this text\n";

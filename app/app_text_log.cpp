@@ -9,6 +9,7 @@
 #include "src/game/g_chapter.h"
 #include "src/game/g_flag.h"
 #include "src/game/g_font.h"
+#include "src/game/g_main.h"
 #include "src/game/g_message.h"
 #include "src/game/menu/menu_window.h"
 #include "src/game/slg/slg_chara.h"
@@ -52,12 +53,14 @@ bool prepared(int id) {
     return false;
 }
 
-// The chapter, then one line a party member (SlgChara_CheckMember, or in a
+// The chapter and the game mode, then one line a party member (SlgChara_CheckMember, or in a
 // slot of the prepared party): id, level, current HP, the nine figures (maximum HP
 // first), attack and defence in all, the name; the figures as the screens
 // read them (a rider's included).
 std::string state_text() {
     std::string s = "chapter " + std::to_string(gFlagGetValue(GFLAG_CHAPTER)) + "\n";
+    // The game mode: what a screen's choice led to (a battle again, play's end).
+    s += "mode " + std::to_string(gGameModeGetCurrentMode()) + "\n";
     // The title card set up last: its data file and picture.
     int card_file = 0, card_tex = 0;
     if (gChapterTitleCard(&card_file, &card_tex)) s += "card " + std::to_string(card_file) + " " + std::to_string(card_tex) + "\n";

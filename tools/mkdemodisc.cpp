@@ -20,7 +20,8 @@ const char USAGE[] =
     "       mkdemodisc --card-captions | --plates\n"
     "  write the demo disc into DIR (created when missing); --no-map-effects\n"
     "  leaves the maps' effects (the ember fountain) out; --card-captions lists\n"
-    "  the chapters' title cards, a line each: data file, picture, its words;\n"
+    "  the chapters' title cards and the game-over screen's pictures, a line\n"
+    "  each: data file, picture, its words;\n"
     "  --plates the window textures that hold nothing of their own, one a line\n";
 
 }  // namespace
@@ -28,7 +29,8 @@ const char USAGE[] =
 int main(int argc, char** argv) {
     if (int status = ToolStart(argc, argv, USAGE); status >= 0) return status;
     if (argc == 2 && std::string(argv[1]) == "--card-captions") {
-        for (const mk::StoryCard& c : mk::StoryTitleCards()) std::printf("%d %u %s\n", c.file, c.no, c.caption.c_str());
+        for (const std::vector<mk::StoryCard>& list : {mk::StoryTitleCards(), mk::GameOverPictures()})
+            for (const mk::StoryCard& c : list) std::printf("%d %u %s\n", c.file, c.no, c.caption.c_str());
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--plates") {

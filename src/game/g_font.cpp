@@ -363,7 +363,15 @@ void GFontPrintCodeMakePacket(GFontWork* gfw, sceVif1Packet* pk, int use_sprpk) 
             int W = GFontcodeGetW(c, type), H = GFontcodeGetH(c, type);
             int off = GFontcodeGetOffsetY(c, type);
             if (tex >= 0 && U >= 0 && V >= 0 && W > 0 && H > 0 && off != -1) {
-                if (text) line_put_code(*text, c, cls, type);
+                if (text) {
+                    // A line starts where its first glyph is drawn: the
+                    // spaces that pad a right-aligned figure move the pen.
+                    if (text->n == 0) {
+                        text->x = pen_x;
+                        text->y = pen_y;
+                    }
+                    line_put_code(*text, c, cls, type);
+                }
                 prop = is_prop(cls);
                 int spacing = gfw->f_sp + (prop ? 1 : 0);
                 int dy = (gfw->flag & GFONT_FLAG_VCENTER) ? -(H / 2) * n_lines : 0;

@@ -661,7 +661,9 @@ screens_battle() {
 # world map's ground (frame 4,500, the map's own menu open) is lit as the
 # battle's is: mean luminance over 100 (the ambient light alone gave 43).
 # camp-equip.pad then opens Status: the hero's HP page (frame 4,960) ends
-# above the money figure, which stays in view (near-white digits), and its
+# above the money figure, which stays in view (near-white digits), its last
+# row ("Eva", "Lck") stands whole on the paper, clear of the plate's ink line
+# (mean luminance above 185 over its bottom rows), and its
 # left page arrow stands clear of the captions (the paper between them
 # unmarked: mean luminance above 200); the second member's unite page
 # (5,160) holds its entry's no-attack line. world-map-shop.pad's Sell
@@ -693,6 +695,7 @@ CARD_MOVIE_BOX="0 280 640 440"
 TRAVEL_QUESTION_BOX="200 152 440 252"
 KEY_GUIDE_BOX="396 40 630 64"
 MONEY_BOX="560 404 620 422"
+LAST_ROW_BOX="404 400 628 404"
 PAGE_ARROW_GAP_BOX="409 244 414 286"
 UNITE_ENTRY_BOX="380 140 620 170"
 SELL_SACK_ITEMS_BOX="316 84 620 140"
@@ -772,6 +775,8 @@ screens_menus() {
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
   n=$(colour_pixels "$work/equip/frame004960.png" $MONEY_BOX white)
   [ "$n" -ge 30 ] || fail "screens: the status page covers the money figure ($n of its white pixels show)"
+  n=$(luma equip/frame004960 $LAST_ROW_BOX)
+  awk -v l="$n" 'BEGIN { exit !(l > 185) }' || fail "screens: the status page's last row runs onto the plate's edge (luminance $n)"
   n=$(luma equip/frame004960 $PAGE_ARROW_GAP_BOX)
   awk -v l="$n" 'BEGIN { exit !(l > 200) }' || fail "screens: the status page's left arrow runs into its captions (luminance $n)"
   legible "$work/equip/frame005160.png" $UNITE_ENTRY_BOX 8 6 || fail "screens: the second member's unite page shows $seen"
@@ -793,14 +798,16 @@ screens_menus() {
 # write the text and state logs, which tests/app/screen_state.awk compares
 # (the member lists, the unit panel's and the equipment's figures, the
 # companion dialogs, the save lists' and the title cards' chapters, the free
-# space the save screen shows after its write, and what
+# space the save screen shows after its write, figures clear of the words
+# before them, the game-over screen's words and where its choice leads
+# (battle-menus.pad loses the battle and fights on), and what
 # every open window and drawn plate holds, from the frame it opens). MISSING_RUNS gives each script its frames; runs joined by +
 # play in turn on one card (load.pad needs save.pad's save; cleared-card
 # writes a cleared game's save with mksave); a third field plays the run
 # in that console language (--language: camp-equip.pad's equipment and
 # status screens in French, whose menu pictures the README names). A script of
 # scripts/ not in it fails the check. The two parts take every other run.
-MISSING_RUNS=(battle.pad:3970 battle-menus.pad:6100 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:6360
+MISSING_RUNS=(battle.pad:3970 battle-menus.pad:7600 battle-rune.pad:4150 battle-screens.pad:3700 camp-equip.pad:6360
   camp-equip.pad:5200:2 cast-start.pad:4150 movie-skip.pad:440 new-game.pad:4170 save.pad:5670+load.pad:2690
   title-empty-card.pad:2300 world-map-shop.pad:6430 cleared-card+cleared-skip.pad:3300)
 missing_items() {

@@ -28,6 +28,13 @@
 #   (-v cards=FILE from mkdemodisc --card-captions);
 # - a window holds its contents from the first frame it stands open, not
 #   from the frame after.
+# - a figure does not start inside the words before it on its row (at 6
+#   pixels a letter, less than any glyph but an icon takes);
+# - two pictures with words of their own (the game-over screen's, data file
+#   15 in the same list) are not drawn over each other;
+# - the game-over choice the player keeps (the one drawn alone after both
+#   were) says what follows: "...title" play's end (mode 2), any other a
+#   battle again (mode 4).
 # Usage: awk -v saved=N -v plates=FILE -v cards=FILE -f screen_state.awk STATE TEXT
 function fail(key, what) {
   if (!(key in failed)) {
@@ -45,12 +52,14 @@ function is_member(k, name,   i) {
   return 0
 }
 # Frame checks, once a frame's lines are all read.
-function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig, kv) {
+function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig, kv, still) {
   if (f < 0) return
   k = snap_at(f)
   check_plates(f)
   check_window_texts(f)
   check_openings(f)
+  check_game_over(f)
+  check_figures(f)
   # The member list: level figures at x 40..64, the name 30..44 pixels right.
   rows = 0; named = 0
   for (i = 1; i <= nline; i++) {
@@ -79,29 +88,29 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
     if (rows != n) fail("rows " rows " " n, "frame " f ": the member list has " rows " rows for a party of " nmem[k])
   }
   # The unit panel: a name at x 570..600, its level 22 pixels below; a unit
-  # shown there is one of the party's side.
-  for (i = 1; i <= nline; i++) {
+  # shown there is one of the party's side. Its figures are right-aligned in
+  # their fields (the log gives where each starts: 16 pixels further right
+  # for each figure fewer), and checked once the panels stand still, not
+  # while they slide past the columns.
+  sig = ""
+  for (i = 1; i <= nline; i++) if (lt[i] ~ /^[0-9]+$/) sig = sig lx[i] "," ly[i] ";"
+  still = sig == figures_sig
+  figures_sig = sig
+  for (i = 1; i <= nline && still; i++) {
     if (lx[i] < 570 || lx[i] > 600 || lt[i] ~ /^[0-9]+$/) continue
     y = ly[i]
-    for (j = 1; j <= nline; j++) if (lx[j] >= 560 && lx[j] <= 580 && ly[j] == y + 22 && lt[j] ~ /^[0-9]+$/) listed[lt[i]] = 1
+    for (j = 1; j <= nline; j++) if (lx[j] >= 560 && lx[j] <= 592 && ly[j] == y + 22 && lt[j] ~ /^[0-9]+$/) listed[lt[i]] = 1
     m = is_member(k, lt[i])
     if (!m) continue
     for (j = 1; j <= nline; j++) {
-      if (lx[j] < 560 || lx[j] > 580 || ly[j] != y + 22) continue
+      if (lx[j] < 560 || lx[j] > 592 || ly[j] != y + 22) continue
       if (lt[j] != mem_level[k, m]) fail("level " lt[i], "frame " f ": the unit panel shows " lt[i] " at level " lt[j] ", the unit's is " mem_level[k, m])
     }
-    # The figures are read once they stand still: a window sliding in or out
-    # (the fitting's comparison column leaves across the status figures'
-    # places) holds them where the panel's own are not.
-    sig = ""
-    for (j = 1; j <= nline; j++)
-      if (lx[j] >= 440 && ly[j] > y && ly[j] <= y + 320 && lt[j] ~ /^[0-9]+$/) sig = sig lx[j] "," ly[j] ";"
-    if (sig != panel_sig[lt[i]]) { panel_sig[lt[i]] = sig; continue }
-    # The equipment's comparison column (x 490..515, rows of 24 from 72 below
+    # The equipment's comparison column (x 520..545, rows of 24 from 72 below
     # the name) or else the status figures.
     cmp = 0
     for (j = 1; j <= nline; j++)
-      if (lx[j] >= 490 && lx[j] <= 515 && (ly[j] == y + 72 || ly[j] == y + 264) && lt[j] ~ /^[0-9]+$/) cmp++
+      if (lx[j] >= 520 && lx[j] <= 545 && (ly[j] == y + 72 || ly[j] == y + 264) && lt[j] ~ /^[0-9]+$/) cmp++
     # (the status panel has nothing there)
     for (j = 1; j <= nline; j++) {
       if (lt[j] !~ /^[0-9]+$/) continue
@@ -109,20 +118,20 @@ function check_frame(f,   k, i, j, n, y, x, name, rows, named, m, col, cmp, sig,
       if (cmp >= 2) {
         # Its rows: figures 1 to 8, attack, defence.
         n = (ly[j] - y - 72) / 24
-        if (x >= 490 && x <= 515 && n == int(n) && n >= 0 && n < 8) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
-        if (x >= 490 && x <= 515 && n == 8) col = "attack=" mem_atk[k, m]
-        if (x >= 490 && x <= 515 && n == 9) col = "defence=" mem_def[k, m]
+        if (x >= 520 && x <= 545 && n == int(n) && n >= 0 && n < 8) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
+        if (x >= 520 && x <= 545 && n == 8) col = "attack=" mem_atk[k, m]
+        if (x >= 520 && x <= 545 && n == 9) col = "defence=" mem_def[k, m]
       } else {
         # Status: HP now and maximum 72 below the name, attack and defence
         # 192 below, the eight figures 240 below in two columns of four.
-        if (ly[j] == y + 72 && x >= 516 && x <= 530) col = "hp now=" mem_hp[k, m]
-        if (ly[j] == y + 72 && x >= 565 && x <= 595) col = "maximum HP=" mem_p[k, m, 0]
-        if (ly[j] == y + 192 && x >= 465 && x <= 490) col = "attack=" mem_atk[k, m]
-        if (ly[j] == y + 192 && x >= 565 && x <= 595) col = "defence=" mem_def[k, m]
+        if (ly[j] == y + 72 && x >= 530 && x <= 552) col = "hp now=" mem_hp[k, m]
+        if (ly[j] == y + 72 && x >= 595 && x <= 615) col = "maximum HP=" mem_p[k, m, 0]
+        if (ly[j] == y + 192 && x >= 490 && x <= 512) col = "attack=" mem_atk[k, m]
+        if (ly[j] == y + 192 && x >= 595 && x <= 615) col = "defence=" mem_def[k, m]
         if (ly[j] >= y + 240 && ly[j] <= y + 312 && (ly[j] - y - 240) % 24 == 0) {
           n = (ly[j] - y - 240) / 24
-          if (x >= 460 && x <= 485) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
-          if (x >= 565 && x <= 590) col = "figure " (n + 5) "=" mem_p[k, m, n + 5]
+          if (x >= 490 && x <= 512) col = "figure " (n + 1) "=" mem_p[k, m, n + 1]
+          if (x >= 595 && x <= 615) col = "figure " (n + 5) "=" mem_p[k, m, n + 5]
         }
       }
       if (col == "") continue
@@ -136,6 +145,7 @@ BEGIN {
   while (cards != "" && (getline line < cards) > 0) {
     split(line, w, " ")
     caption[w[1] " " w[2]] = substr(line, length(w[1]) + length(w[2]) + 3)
+    if (w[1] == 15) over_words[w[2]] = caption[w[1] " " w[2]]
   }
 }
 # Whether x, y lies inside object j.
@@ -155,6 +165,44 @@ function check_plates(f,   j, i, held, key) {
     if (++empty_plate[key] == 10)
       fail("plate " key, "frame " f ": the plate " ot[j] " at " ox[j] ", " oy[j] " (" ow[j] " x " oh[j] ") holds nothing")
   }
+}
+# A figure logged inside the words before it on its row.
+function check_figures(f,   i, j, words) {
+  for (j = 1; j <= nline; j++) {
+    if (lt[j] !~ /^[0-9]+$/) continue
+    for (i = 1; i <= nline; i++) {
+      if (ly[i] != ly[j] || lx[i] >= lx[j] || lt[i] ~ /^[0-9 ]*$/) continue
+      words = lt[i]
+      gsub(/\{[0-9a-f]+\}/, "XX", words)
+      if (lx[j] < lx[i] + 6 * length(words))
+        fail("inside " lt[i] " " lx[j], "frame " f ": the figure " lt[j] " at " lx[j] ", " ly[j] " starts inside \"" lt[i] "\" (from x " lx[i] ")")
+    }
+  }
+}
+# The game-over pictures drawn this frame: words over words, and which
+# choice stands alone once both were shown.
+function check_game_over(f,   i, j, shown, one) {
+  shown = 0
+  for (j = 1; j <= nobj; j++) {
+    if (!(ot[j] in over_words) || oa[j] <= 0) continue
+    if (ot[j] == 18131 || ot[j] == 18132) { shown++; one = ot[j] }
+    if (over_words[ot[j]] == "") continue
+    for (i = 1; i < j; i++)
+      if (ot[i] in over_words && over_words[ot[i]] != "" && oa[i] > 0 && ot[i] != ot[j] &&
+          ox[i] < ox[j] + ow[j] && ox[j] < ox[i] + ow[i] && oy[i] < oy[j] + oh[j] && oy[j] < oy[i] + oh[i])
+        fail("words " ot[i] " " ot[j], "frame " f ": the picture \"" over_words[ot[j]] "\" is drawn over \"" over_words[ot[i]] "\"")
+  }
+  if (shown == 2) both_choices = 1
+  if (shown == 1 && both_choices) { kept = one; kept_frame = f }
+}
+# The mode the game-over choice led to: the first after the screen's.
+function check_choice(   k, want) {
+  if (kept == "") return
+  for (k = 1; k <= nsnap; k++) if (snap_frame[k] > kept_frame && snap_mode[k] != 8) break
+  if (k > nsnap) return
+  want = over_words[kept] ~ /title$/ ? 2 : 4
+  if (snap_mode[k] != want)
+    fail("choice " kept, "frame " kept_frame ": the game-over choice \"" over_words[kept] "\" led to mode " snap_mode[k])
 }
 # A window that holds only texts, open for ten frames with none of them
 # drawn inside it (texts whose strings are empty). One slid wholly off the
@@ -189,6 +237,7 @@ function check_openings(f,   key) {
 }
 FNR == NR {
   if ($2 == "card") { snap_card[nsnap] = $3 " " $4; snap_card_tex[nsnap] = $4; next }
+  if ($2 == "mode") { snap_mode[nsnap] = $3; next }
   # The state: "FRAME chapter N" starts a snapshot, "FRAME member ID LEVEL HP
   # P0..P8 ATTACK DEFENCE NAME" adds a member to it.
   if ($2 == "chapter") {
@@ -273,4 +322,4 @@ $2 == "object" {
     if (n != want) fail("chapter " n, "frame " frame ": \"" text "\", the " (snap_chapter[k] + 0 ? "game's" : "save's") " chapter is " want)
   }
 }
-END { check_frame(frame) }
+END { check_frame(frame); check_choice() }

@@ -238,8 +238,9 @@ uint8_t SkipIconTexel(int x, int y) {
     return WT_WINDOW;
 }
 
-// The death effect of a unit of normal size.
-constexpr uint32_t DEATH_EFFECT = 38062;
+// The death effect of a unit of normal size, and the effect of a unit that
+// leaves the battle alive (the hero falling back), which shares its motes.
+constexpr uint32_t DEATH_EFFECT = 38062, LEAVE_EFFECT = 48176;
 
 // The result screen's item panels, drawn with the captioned plates
 // (menu_screen_tex).
@@ -290,7 +291,7 @@ std::vector<CdDarEntry> DemoBattleUnitEffects() {
                  {53472, 61919, "emblem"}};
     for (const auto& q : quiet)
         for (CdDarEntry& e : DemoQuietEffect(q.header, q.binary, q.name, 0.5f)) out.push_back(std::move(e));
-    for (CdDarEntry& e : DemoDeathEffectEntries(DEATH_EFFECT)) out.push_back(std::move(e));
+    for (CdDarEntry& e : DemoDeathEffectEntries({DEATH_EFFECT, LEAVE_EFFECT})) out.push_back(std::move(e));
     return out;
 }
 

@@ -32,7 +32,7 @@ std::vector<uint32_t> DemoResultItemPanels();
 // arrows' data (11690, 11668, 48920), the warp (16054), the status marks'
 // parts (55401, 48254) and the emblem of the hero's rune (53472) as short
 // effects that draw nothing, and the death effect of a normal-sized unit
-// (38062).
+// (38062), which a unit that leaves the battle alive shows too (48176).
 std::vector<CdDarEntry> DemoBattleUnitEffects();
 
 }  // namespace mk

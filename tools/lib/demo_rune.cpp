@@ -163,7 +163,7 @@ std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const 
     return NodeEffect(header, binary, name, Script({EfctInst(INST_START), Wait(seconds), EfctInst(EFCT_INST_END)}));
 }
 
-std::vector<CdDarEntry> DemoDeathEffectEntries(uint32_t header) {
+std::vector<CdDarEntry> DemoDeathEffectEntries(const std::vector<uint32_t>& headers) {
     // A root that hangs the burst on its frame, starts it and ends after
     // DEATH_TIME (the battle takes the unit off the map then), and the burst
     // of pale motes fading to grey-blue.
@@ -182,7 +182,8 @@ std::vector<CdDarEntry> DemoDeathEffectEntries(uint32_t header) {
     EfctDataHeaderDesc desc;
     desc.efctDarID = static_cast<int32_t>(DEATH_BINARY);
     desc.anims = {{DEATH_MOTE_ANIM_NAME, static_cast<int32_t>(DEATH_MOTE_ANIM), static_cast<int32_t>(DEATH_MOTE_TEX)}};
-    std::vector<CdDarEntry> out = {{header, 0, BuildEfctDataHeader(desc)}, {DEATH_BINARY, 0, b.Build()}};
+    std::vector<CdDarEntry> out = {{DEATH_BINARY, 0, b.Build()}};
+    for (uint32_t header : headers) out.push_back({header, 0, BuildEfctDataHeader(desc)});
     for (CdDarEntry& e : DemoOnePartAnimation(DEATH_MOTE_ANIM, DEATH_MOTE_TEX, DEATH_MOTE_TEX_NO, HIT_SPARK_TEX_SIZE,
                                               HIT_SPARK_TEX_SIZE, [](int x, int y) {
                                                   return DemoSparkTexel(x, y, HIT_SPARK_TEX_SIZE, 0xF0E8E0u);

@@ -26,9 +26,9 @@ std::vector<CdDarEntry> DemoBattleEffectEntries();
 // (entries header and binary).
 std::vector<CdDarEntry> DemoQuietEffect(uint32_t header, uint32_t binary, const char* name, float seconds);
 
-// The death effect of a fallen unit (data header `header`): pale motes burst
-// from it and fade as the unit leaves the map, 0.3 s later.
-std::vector<CdDarEntry> DemoDeathEffectEntries(uint32_t header);
+// The death effect of a fallen unit (each of the data headers `headers`):
+// pale motes burst from it and fade as the unit leaves the map, 0.3 s later.
+std::vector<CdDarEntry> DemoDeathEffectEntries(const std::vector<uint32_t>& headers);
 
 // Gives the hero the rune and makes the rune usable in the sphere table
 // among the resident entries.

@@ -222,16 +222,17 @@ TexDesc Pointer(uint32_t no, int w, int h, int dir, const Rgb& c) {
     return d;
 }
 
-// The HP page's height: its last figures (y 252) end by 268, and the camp's
-// menus lay it at y 136, where a taller page would cover the money figure
-// that stands from y 405.
-constexpr int HP_PAGE_H = 268;
+// The HP page's height: its last row (y 252) draws its glyphs down to 267,
+// so the ink line below them takes rows 268 and 269; the camp's menus lay
+// the page at y 136, where a taller page would cover the money figure,
+// whose digits start at y 407.
+constexpr int HP_PAGE_H = 270;
 
 constexpr Rgb ARROW_BLUE = {72, 120, 224}, MARK_UP = {64, 136, 232}, MARK_DOWN = {224, 80, 48};
 
 // The HP page's captions, beside the figures it prints at x 112 to 216.
 std::vector<Caption> HpPageCaptions() {
-    // One glyph high (16), so the last row ends with the page at 268.
+    // One glyph high (16), so the last row ends above the page's ink line.
     constexpr int X = PAGE_CAPTION_X, H = 16;
     std::vector<Caption> v = {{X, 12, 100, H, "HP"}, {X, 132, 50, H, "Atk"}, {124, 132, 50, H, "Def"},
                               {X, 156, 50, H, "Move"}, {124, 156, 50, H, "Jump"}};

@@ -99,15 +99,28 @@ bool AddStoryPictures(const std::vector<StoryPic>& pics, std::vector<CdDarEntry>
     return true;
 }
 
+// The game-over screen's pictures. The panel frame lies under each choice's
+// words, so it carries none of its own. Choice 0 gives up (play ends, back
+// to the title), choice 1 fights the battle again; the full-screen picture
+// after giving up reads "Game over".
+static std::vector<StoryPic> game_over_pics() {
+    return {{17780, 512, 120, 0x604840, ""},
+            {18131, 512, 120, 0x606060, "Back to the title"},
+            {18132, 512, 120, 0x606060, "Continue"},
+            {18133, 640, 448, 0x300010, "Game over"}};
+}
+
+std::vector<StoryCard> GameOverPictures() {
+    std::vector<StoryCard> v;
+    for (const StoryPic& p : game_over_pics()) v.push_back({GAME_OVER_FILE, p.no, p.text});
+    return v;
+}
+
 bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error) {
     entries.push_back(CdDarEntry{MOVIE_LOOP, 0, StoryMovie(64, 32, 30)});
     entries.push_back(StoryPen(PEN_MOVE));
     entries.push_back(StoryPen(PEN_WRITE));
-    return AddStoryPictures({{17780, 512, 120, 0x604840, "Game over"},
-                         {18131, 512, 120, 0x606060, "Continue"},
-                         {18132, 512, 120, 0x606060, "Back to the title"},
-                         {18133, 640, 448, 0x300010, ""}},
-                        entries, error);
+    return AddStoryPictures(game_over_pics(), entries, error);
 }
 
 bool StoryArchive(int id, std::vector<CdDarEntry> entries, std::vector<std::pair<int, CdPackEntry>>& out,

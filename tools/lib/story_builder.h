@@ -86,6 +86,11 @@ struct StoryCard {
 };
 std::vector<StoryCard> StoryTitleCards();
 
+// The game-over screen's pictures (data file 15): each with the words it
+// shows, listed for the checks as the title cards are.
+constexpr int GAME_OVER_FILE = 15;
+std::vector<StoryCard> GameOverPictures();
+
 // The entries of the game-over file (data id 15).
 bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error);
 

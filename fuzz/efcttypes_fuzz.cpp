@@ -8,6 +8,7 @@
 // characters. The data headers the ball-lightning controls attach as they
 // are created are there, each naming resources over a sample binary, so
 // that their attaches inside a creation are run.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,7 +42,31 @@ constexpr uint32_t BALL_BINARY_ENTRY = 26900;
 
 SubCharacter* charas;
 
+// How many holders the ball controls' data headers have: an attach made
+// for an instance is given back by its destruction, or by its creation when
+// that is refused.
+uint32_t ball_holders() {
+    uint32_t n = 0;
+    for (int id : BALL_HEADERS)
+        if (EfctInitData* d = EfctLoadingDataHeaderAttachAllData(id)) {
+            n += d->refCount;
+            EfctLoadingDataHeaderDetachAllData(id);
+        }
+    return n;
+}
+
+void run_instance(EfctInitData* root);
+
 void run(EfctInitData* root) {
+    const uint32_t holders = ball_holders();
+    run_instance(root);
+    if (ball_holders() != holders) {
+        std::fprintf(stderr, "an instance's data-header attach outlives it\n");
+        __builtin_trap();
+    }
+}
+
+void run_instance(EfctInitData* root) {
     const u32 uncharged = zuMemUnchargedCount();
     EfctHeader* h = EfctBasicCreate(root);
     if (!h) return;

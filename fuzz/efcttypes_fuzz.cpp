@@ -42,25 +42,24 @@ constexpr uint32_t BALL_BINARY_ENTRY = 26900;
 
 SubCharacter* charas;
 
-// How many holders the ball controls' data headers have: an attach made
-// for an instance is given back by its destruction, or by its creation when
-// that is refused.
-uint32_t ball_holders() {
+// How many holders the shared resources have (the data lists' counts): an
+// attach made for an instance is given back by its destruction, or by its
+// creation when that is refused.
+uint32_t resource_holders() {
+    EfctControlWork* w = EfctControlWorkGetWork();
     uint32_t n = 0;
-    for (int id : BALL_HEADERS)
-        if (EfctInitData* d = EfctLoadingDataHeaderAttachAllData(id)) {
-            n += d->refCount;
-            EfctLoadingDataHeaderDetachAllData(id);
-        }
+    for (EfctDataList* top : {&w->texDataListTop, &w->animDataListTop, &w->modelDataListTop,
+                              &w->motionDataListTop, &w->eventDataListTop, &w->boneDataListTop})
+        for (EfctDataList* l = top->next; l && l != top; l = l->next == l ? nullptr : l->next) n += l->count;
     return n;
 }
 
 void run_instance(EfctInitData* root);
 
 void run(EfctInitData* root) {
-    const uint32_t holders = ball_holders();
+    const uint32_t holders = resource_holders();
     run_instance(root);
-    if (ball_holders() != holders) {
+    if (resource_holders() != holders) {
         std::fprintf(stderr, "an instance's data-header attach outlives it\n");
         __builtin_trap();
     }

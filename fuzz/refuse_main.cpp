@@ -3,9 +3,9 @@
 // Every corpus input runs once through its target (what a first run brings
 // up stays, the instances' budget aside), then once more counting the blocks charged to the instances'
 // budget: the N blocks taken in heap scopes over the creation, set-up,
-// frames and destruction the target's harness runs. Then it runs N times
-// more, the k-th of those blocks refused in run k, as a full budget would
-// refuse it. Each run must end (no crash, no halt) and leave the engine
+// frames and destruction the target's harness runs. Then it runs 2N times
+// more: the k-th of those blocks refused alone, then the k-th and every one
+// after it, as a full budget refuses them. Each run must end (no crash, no halt) and leave the engine
 // heap, its block count and the instances' budget as it found them; the
 // build's sanitizers catch what reads or writes out of bounds.
 //
@@ -87,20 +87,25 @@ void refuse_input(const std::filesystem::path& path, Run* run) {
     const long runs = run->most > 0 && n > run->most ? run->most : n;
     for (long i = 0; i < runs; i++) {
         const long k = runs == n ? i + 1 : 1 + (runs > 1 ? i * (n - 1) / (runs - 1) : 0);
-        if (!run->current.empty()) {
-            std::ofstream cur(run->current, std::ios::trunc);
-            cur << name << " k=" << k << "\n";
+        // The k-th block alone, then the k-th and every one after it (a
+        // budget that stays full: whole creations refused).
+        for (const bool on : {false, true}) {
+            const char* how = on ? " and on" : "";
+            if (!run->current.empty()) {
+                std::ofstream cur(run->current, std::ios::trunc);
+                cur << name << " k=" << k << how << "\n";
+            }
+            run->runs++;
+            const HeapState before = heap_state();
+            zuMemRefuseCharge(static_cast<u32>(k), on);
+            run->target->one(input.data(), input.size());
+            zuMemRefuseCharge(0);
+            EfctControlWorkHeapRoomBack();
+            why = compare(before, heap_state());
+            if (why.empty()) continue;
+            run->failed++;
+            std::printf("FAILED %s k=%ld%s: %s\n", name.c_str(), k, how, why.c_str());
         }
-        run->runs++;
-        const HeapState before = heap_state();
-        zuMemRefuseCharge(static_cast<u32>(k));
-        run->target->one(input.data(), input.size());
-        zuMemRefuseCharge(0);
-        EfctControlWorkHeapRoomBack();
-        why = compare(before, heap_state());
-        if (why.empty()) continue;
-        run->failed++;
-        std::printf("FAILED %s k=%ld: %s\n", name.c_str(), k, why.c_str());
     }
 }
 

@@ -60,6 +60,7 @@ struct Work {
     u32 charges;                // blocks charged since program load
     u32 uncharged;              // blocks taken uncharged since program load
     u32 refuse_at;              // the charge refused for a test (0: none)
+    bool refuse_on;             // and every charge after it, as a full budget refuses
 };
 
 Work d;
@@ -112,7 +113,7 @@ bool suspended() {
 // The budget's own calls are outside the scope: what they take is not charged.
 bool charge(Scopes* s, int alloc_size) {
     if (++d.charges == 0) d.charges = 1;
-    if (d.charges == d.refuse_at) return false;
+    if (d.refuse_at && (d.charges == d.refuse_at || (d.refuse_on && d.charges > d.refuse_at))) return false;
     s->budgeting = true;
     const bool ok = d.budget->charge(alloc_size) != 0;
     s->budgeting = false;
@@ -373,5 +374,8 @@ int zuMemChargeDepth() {
 }
 u32 zuMemChargeCount() { return d.charges; }
 u32 zuMemUnchargedCount() { return d.uncharged; }
-void zuMemRefuseCharge(u32 n) { d.refuse_at = n ? d.charges + n : 0; }
+void zuMemRefuseCharge(u32 n, bool andOn) {
+    d.refuse_at = n ? d.charges + n : 0;
+    d.refuse_on = n && andOn;
+}
 int zuMemMaxSize() { return d.max; }

@@ -71,7 +71,8 @@ u32 zuMemChargeCount();     // blocks charged since program load
 // over a call that should take only charged blocks, it must not move.
 u32 zuMemUnchargedCount();
 // For tests: the n-th block charged from now on (1 the next) is refused as
-// the budget would refuse it; 0 refuses none.
-void zuMemRefuseCharge(u32 n);
+// the budget would refuse it, and with andOn every one after it too, as a
+// full budget refuses them; 0 refuses none.
+void zuMemRefuseCharge(u32 n, bool andOn = false);
 int zuMemSize();         // sum of requested sizes of live blocks
 int zuMemMaxSize();      // highest value the sum has reached since program load

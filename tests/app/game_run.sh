@@ -10,7 +10,8 @@
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
 # struck enemy's fall, and the map sun's lens flare), menus (the camp's system menu, the save list,
-# the options and the battle's windows legible, and the contact sheet),
+# the options and the battle's windows legible, the grid cursor's arrow,
+# and the contact sheet),
 # screens_battle (the setup's menu, the grid icon and the stage menu's
 # picture, and a cleared game's skip of a battle event), screens_menus (the save and load lists' calendars and place
 # lines, the card notice's button icon, the camp's equipment menu and member list, the shop's
@@ -515,7 +516,9 @@ interrupt() {
 # first face shows whole below the help bar (mean luminance under 150; the
 # bar's paper, which covered it, is near 190), the unit window captions its
 # figures (HP, MP and Lv, legible left of them) and the terrain window names
-# what its figure is (the cell's height).
+# what its figure is (the cell's height). While the cast is aimed, the
+# cursor's step down off the enemy onto an empty cell shows its gold arrow
+# there (frame 3,030; a texture missing from the disc drew a black square).
 # A contact sheet of three frames, two to a row, has the size of its grid.
 SYSTEM_MENU_BOX="0 76 200 168"
 SAVE_LINE_BOX="8 88 600 118"
@@ -530,6 +533,7 @@ RANK_MARK_BOX="410 86 470 146"
 STRIP_FACE_BOX="236 44 268 76"
 UNIT_CAPTIONS_BOX="480 384 508 432"
 TERRAIN_CAPTION_BOX="40 408 120 432"
+PAD_ARROW_BOX="330 256 410 300"
 # cursor_clear FRAME LETTER_BOX WHAT: none of a list cursor's gold (the old
 # arrow's) lies over the first letter of the row it marks.
 cursor_clear() {
@@ -564,6 +568,8 @@ menus() {
   cursor_clear "$work/rune/frame002950.png" "72 104 92 124" "the rune list"
   cursor_clear "$work/menus/frame005600.png" "70 100 92 120" "the options"
   legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
+  n=$(colour_pixels "$work/rune/frame003030.png" $PAD_ARROW_BOX)
+  [ "$n" -ge 500 ] || fail "the cursor's step onto an empty cell shows $n pixels of its gold arrow"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
   [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
   n=$(colour_pixels "$work/rune/frame003360.png" $RANK_MARK_BOX)

@@ -90,24 +90,16 @@ Scopes* scopes_of(int who) {
     return nullptr;
 }
 
-bool any_scope() {
+// The calling context's entry, null when no context holds a scope or a
+// suspension open (the common case: nothing is looked up then).
+Scopes* own_entry() {
     for (const Scopes& s : d.scopes)
-        if (s.depth > 0) return true;
-    return false;
+        if (in_use(s)) return scopes_of(context());
+    return nullptr;
 }
 
-// The calling context's scopes when its blocks are charged now.
-Scopes* charging() {
-    if (!d.budget || !any_scope()) return nullptr;
-    Scopes* s = scopes_of(context());
-    return s && s->depth > 0 && s->suspended == 0 && !s->budgeting ? s : nullptr;
-}
-
-// True while the calling context holds a suspension open.
-bool suspended() {
-    const Scopes* s = scopes_of(context());
-    return s && s->suspended > 0;
-}
+// Whether the context of entry `s` has its blocks charged now.
+bool charging(const Scopes* s) { return d.budget && s && s->depth > 0 && s->suspended == 0 && !s->budgeting; }
 
 // Charges a block of alloc_size to the budget; false when it is refused.
 // The budget's own calls are outside the scope: what they take is not charged.
@@ -124,8 +116,8 @@ bool charge(Scopes* s, int alloc_size) {
 // scope is open: there every block is charged before it is taken, and a
 // block refused, by the budget or the heap, is answered null.
 void* alloc_block(int size, void* pc, bool orNull = false) {
-    Scopes* scope = charging();
-    const bool charged = scope != nullptr;
+    Scopes* scope = own_entry();
+    const bool charged = charging(scope);
     orNull = orNull || charged;
     // Sizes beyond the heap's reach are exhaustion, as is a negative size.
     if (size < 0 || size > 0x7FFFFFFF - 2 * HEADER) {
@@ -142,7 +134,7 @@ void* alloc_block(int size, void* pc, bool orNull = false) {
     }
     node->charged = charged ? 1 : 0;
     // A suspension's blocks are uncharged on purpose: they are not counted.
-    if (!charged && !suspended()) d.uncharged++;
+    if (!charged && !(scope && scope->suspended > 0)) d.uncharged++;
     node->mark = d.marks[d.mark_level];
     node->prev.addr = 0;
     node->next.set(d.top);
@@ -178,7 +170,7 @@ void* zuCalloc(int number, int size) {
     // The product must not wrap: a caller would get less than it asked for.
     long long total = static_cast<long long>(number) * size;
     if (number < 0 || size < 0 || total > 0x7FFFFFFF) {
-        if (charging()) return nullptr;
+        if (charging(own_entry())) return nullptr;
         zulibc::printf("zuCalloc: %d x %d bytes overflows\n", number, size);
         zuMemPrint();
     }

@@ -518,7 +518,11 @@ interrupt() {
 # figures (HP, MP and Lv, legible left of them) and the terrain window names
 # what its figure is (the cell's height). While the cast is aimed, the
 # cursor's step down off the enemy onto an empty cell shows its gold arrow
-# there (frame 3,030; a texture missing from the disc drew a black square).
+# there (frame 3,030; a texture missing from the disc drew a black square),
+# pointing down the screen the way of the press: its wide end lies on the
+# far half of the cell (y 256-278) and its point on the near half, so the far
+# half holds at least twice the gold (an arrow across the press holds about
+# as much in each).
 # A contact sheet of three frames, two to a row, has the size of its grid.
 SYSTEM_MENU_BOX="0 76 200 168"
 SAVE_LINE_BOX="8 88 600 118"
@@ -534,6 +538,8 @@ STRIP_FACE_BOX="236 44 268 76"
 UNIT_CAPTIONS_BOX="480 384 508 432"
 TERRAIN_CAPTION_BOX="40 408 120 432"
 PAD_ARROW_BOX="330 256 410 300"
+PAD_ARROW_FAR_BOX="330 256 410 278"
+PAD_ARROW_NEAR_BOX="330 278 410 300"
 # cursor_clear FRAME LETTER_BOX WHAT: none of a list cursor's gold (the old
 # arrow's) lies over the first letter of the row it marks.
 cursor_clear() {
@@ -542,7 +548,7 @@ cursor_clear() {
   [ "$n" -eq 0 ] || fail "$3: the cursor covers its row's first letter ($n pixels of its gold)"
 }
 menus() {
-  local scripts mkcontact=$mkcontact_tool n
+  local scripts mkcontact=$mkcontact_tool n m
   scripts="$(dirname "$0")/../../scripts"
   mkdir "$work/card" "$work/card-rune" "$work/menus" "$work/rune"
   { cat "$scripts/save.pad"; printf '10744 0 hold down\n10750 0 release down\n10804 0 hold down\n10810 0 release down\n10864 0 hold cross\n10870 0 release cross\n'; } >"$work/menus.pad"
@@ -570,6 +576,9 @@ menus() {
   legible "$work/rune/frame003090.png" $TARGET_NAME_BOX 5 4 || fail "the target's window shows $seen"
   n=$(colour_pixels "$work/rune/frame003030.png" $PAD_ARROW_BOX)
   [ "$n" -ge 500 ] || fail "the cursor's step onto an empty cell shows $n pixels of its gold arrow"
+  n=$(colour_pixels "$work/rune/frame003030.png" $PAD_ARROW_FAR_BOX)
+  m=$(colour_pixels "$work/rune/frame003030.png" $PAD_ARROW_NEAR_BOX)
+  [ "$n" -ge $((2 * m)) ] || fail "the cursor's arrow for a press down points elsewhere ($n gold pixels on the cell's far half, $m on its near half)"
   read -r _ n _ _ _ _ _ _ < <("$frame_text" "$work/rune/frame003360.png" $SKILL_GAP_BOX)
   [ "$n" -eq 0 ] || fail "the result screen's skill-point caption runs into its figure ($n glyphs between them)"
   n=$(colour_pixels "$work/rune/frame003360.png" $RANK_MARK_BOX)

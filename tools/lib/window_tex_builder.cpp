@@ -77,8 +77,9 @@ constexpr WindowTexRow Span(uint32_t no, int w, int h, int from, int to) {
     r.to = to;
     return r;
 }
-constexpr WindowTexRow Arrow(uint32_t no, int w, int h, uint8_t fill = WT_CLEAR) {
-    return {no, w, h, WindowTexStyle::Arrow, fill, WT_CURSOR, 0};
+// `point` is WT_TOP or WT_BOTTOM: the side the arrow points to.
+constexpr WindowTexRow Arrow(uint32_t no, int w, int h, uint8_t point) {
+    return {no, w, h, WindowTexStyle::Arrow, WT_CLEAR, WT_CURSOR, point};
 }
 constexpr WindowTexRow Solid(uint32_t no, int w, int h, uint8_t colour) { return Box(no, w, h, colour, 0); }
 
@@ -144,10 +145,12 @@ std::vector<WindowTexRow> MakeRows() {
         Box(18120, 512, 160, WT_PAPER, WT_ALL, WT_INK),
         Box(18121, 512, 160, WT_PAPER, WT_ALL, WT_INK),
         // The battle cursor's glow and markers: a unit's facing (16749) and
-        // the arrow of a pad press and of a magic's aim (16750).
+        // the arrow of a pad press and of a magic's aim (16750). The facing
+        // marker's rows run along the facing, so it points to its bottom
+        // row; the pad arrow's top row lies the way of the press.
         Box(16583, 64, 64, WT_HIGHLIGHT),
-        Arrow(16749, 32, 32),
-        Arrow(16750, 32, 32),
+        Arrow(16749, 32, 32, WT_BOTTOM),
+        Arrow(16750, 32, 32, WT_TOP),
         // The rune list (three rows) and the magic list (four), laid left in
         // battle and right in the camp's menus; each window's texture part
         // is drawn over it, clear here.
@@ -231,12 +234,13 @@ std::vector<uint8_t> WindowTexTexels(const WindowTexRow& row) {
                 break;
             }
             case WindowTexStyle::Arrow: {
-                // Widest at the left, a point at the right of the square,
-                // centred vertically.
+                // Widest at one side of the square, a point at the other,
+                // centred across.
                 const int side = row.h < row.w ? row.h : row.w, half = side / 2;
-                const int reach = half - (x * half) / side;
-                const int dy = y < half ? half - 1 - y : y - half;
-                if (x < side && y < side && dy < reach) c = row.line;
+                const int along = (row.sides & WT_TOP) ? side - 1 - y : y;   // from the wide side
+                const int reach = half - (along * half) / side;
+                const int dx = x < half ? half - 1 - x : x - half;
+                if (x < side && y < side && dx < reach) c = row.line;
                 break;
             }
             case WindowTexStyle::Atlas: {

@@ -17,7 +17,7 @@ namespace mk {
 
 enum class WindowTexStyle : uint8_t {
     Box,     // `fill`, with a 2-texel line of `line` along the sides in `sides`
-    Arrow,   // a solid triangle of `line` pointing right in the leftmost h x h square, `fill` around it
+    Arrow,   // a solid triangle of `line` pointing to the side in `sides` (top or bottom), `fill` around it
     Atlas,   // the battle grid's 4 x 4 tile atlas: tile (u, v) outlines its open sides
 };
 

@@ -667,6 +667,10 @@ void SlgCursor_DrawIndicator(const zuFVec* center_ptr, float offset, int dir, in
     const float c = std::cos(r), sn = std::sin(r);
     static const float corner[4][2] = {{-50, -50}, {50, -50}, {-50, 50}, {50, 50}};
     static const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    // The marker's rows run along the facing; the arrow shares the pad
+    // arrow's picture, whose rows run against the press, so its rows are
+    // read the other way round or the aim would point back at the caster.
+    const bool flip = type != 0;
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, type != 0 ? TEX_ARROW : TEX_MARKER);
@@ -674,7 +678,7 @@ void SlgCursor_DrawIndicator(const zuFVec* center_ptr, float offset, int dir, in
     glBegin(GL_TRIANGLE_STRIP);
     for (int i = 0; i < 4; i++) {
         const float x = corner[i][0] * scale, z = corner[i][1] * scale;
-        glTexCoord2f(uv[i][0], uv[i][1]);
+        glTexCoord2f(uv[i][0], flip ? 1.0f - uv[i][1] : uv[i][1]);
         glVertex3f(centre.x + x * c + z * sn, centre.y, centre.z - x * sn + z * c);
     }
     glEnd();

@@ -109,12 +109,13 @@ int __wrap__Z23SlgUnit_CheckEnableTalkiiPK11SLGGRID_POSS1_(int, int t, const SLG
 CellInfo* __wrap__Z19gMapGridGetCellInfoii(int x, int z) {
     return x >= 0 && z >= 0 && x < 12 && z < 10 ? &flat_cell : nullptr;
 }
-// Cells are 100 wide at ground height 0; the corner order of the map grid.
+// Cells are 100 wide at ground height 0; the corner order of the map grid
+// (low x low z, high x low z, low x high z, high x high z).
 void __wrap__Z23gMapGridCellGetVerticesP8CellInfoP6zuFVec(CellInfo*, zuFVec* v) {
-    v[0] = {0, 0, 100, 1};
-    v[1] = {100, 0, 100, 1};
-    v[2] = {0, 0, 0, 1};
-    v[3] = {100, 0, 0, 1};
+    v[0] = {0, 0, 0, 1};
+    v[1] = {100, 0, 0, 1};
+    v[2] = {0, 0, 100, 1};
+    v[3] = {100, 0, 100, 1};
 }
 SLGTASK* __wrap__Z19SlgTask_AddTaskMainiPFiPvES_PKc(int pri, SlgTaskFunc func, void*, const char*) {
     cf.tasks[pri] = func;
@@ -132,10 +133,12 @@ void __wrap__Z11glAlphaFuncjf(unsigned, float) {}
 void __wrap__Z15glBlendFunc_PS2iiiii(int, int, int, int, int) {}
 void __wrap__Z13glBindTexturejj(unsigned, unsigned t) { cf.texture = t; }
 void __wrap__Z9glColor4fffff(float, float, float, float) {}
-void __wrap__Z12glTexCoord2fff(float, float) {}
-void __wrap__Z7glBeginj(unsigned) { cf.strips.push_back({cf.texture, {}}); }
+void __wrap__Z12glTexCoord2fff(float u, float v) { cf.uv = {u, v}; }
+void __wrap__Z7glBeginj(unsigned) { cf.strips.push_back({cf.texture, {}, {}}); }
 void __wrap__Z10glVertex3ffff(float x, float y, float z) {
-    if (!cf.strips.empty()) cf.strips.back().vertices.push_back({x, y, z, 1});
+    if (cf.strips.empty()) return;
+    cf.strips.back().vertices.push_back({x, y, z, 1});
+    cf.strips.back().uv.push_back(cf.uv);
 }
 void __wrap__Z5glEndv() {}
 }  // extern "C"

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -37,7 +38,9 @@ struct CursorFake {
     struct Strip {
         unsigned texture;
         std::vector<zuFVec> vertices;
+        std::vector<std::array<float, 2>> uv;   // each vertex's texture coordinates
     };
+    std::array<float, 2> uv = {0, 0};
     std::vector<Strip> strips;
     unsigned texture = 0;
     std::map<int, SlgTaskFunc> tasks;   // battle tasks by priority

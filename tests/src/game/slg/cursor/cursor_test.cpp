@@ -3,11 +3,14 @@
 // record, the lingering pad arrow and the frame drawn on the cell.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <set>
 
 #include "src/game/slg/slg_grid_area.h"
 #include "src/game/slg/slg_unit_area.h"
 #include "tests/src/game/slg/cursor/cursor_fakes.h"
+#include "tools/lib/window_tex_builder.h"
 
 namespace {
 
@@ -260,6 +263,67 @@ TEST_F(Cursor, ThePadArrowOfOneStepLingersForTenDraws) {
     SlgCursor_DrawIndicatorForPad(&centre, 4);
     SlgCursor_DrawIndicatorForPad(&centre, 0);
     EXPECT_EQ(ArrowDraws(), 2);
+}
+
+// Where the demo disc's picture `no` points from the centre of its square,
+// in texture coordinates: away from the triangle's mass, which lies nearer
+// its wide side.
+std::array<float, 2> PicturePoint(unsigned no) {
+    for (const mk::WindowTexRow& r : mk::WindowTexRows()) {
+        if (r.no != no) continue;
+        const std::vector<uint8_t> t = mk::WindowTexTexels(r);
+        float su = 0, sv = 0, n = 0;
+        for (int y = 0; y < r.h; y++)
+            for (int x = 0; x < r.w; x++)
+                if (t[static_cast<size_t>(y) * r.w + x] == r.line) su += (x + 0.5f) / r.w, sv += (y + 0.5f) / r.h, n++;
+        return {0.5f - su / n, 0.5f - sv / n};
+    }
+    ADD_FAILURE() << "no picture " << no;
+    return {0, 0};
+}
+
+// The world direction (x, z) a strip's picture points, through the affine
+// map its first three corners give from texture coordinates to the world.
+std::array<float, 2> DrawnPoint(const CursorFake::Strip& s) {
+    const auto& t = s.uv;
+    const auto& v = s.vertices;
+    const float du1 = t[1][0] - t[0][0], dv1 = t[1][1] - t[0][1], du2 = t[2][0] - t[0][0], dv2 = t[2][1] - t[0][1];
+    const float det = du1 * dv2 - du2 * dv1;
+    const std::array<float, 2> p = PicturePoint(s.texture);
+    // The texture step p as a sum of the two edges, then in the world.
+    const float a = (p[0] * dv2 - p[1] * du2) / det, b = (du1 * p[1] - dv1 * p[0]) / det;
+    return {a * (v[1].x - v[0].x) + b * (v[2].x - v[0].x), a * (v[1].z - v[0].z) + b * (v[2].z - v[0].z)};
+}
+
+// North is +z (row - 1), east +x.
+const char* Compass(std::array<float, 2> d) {
+    if (std::fabs(d[0]) > std::fabs(d[1])) return d[0] > 0 ? "east" : "west";
+    return d[1] > 0 ? "north" : "south";
+}
+
+TEST_F(Cursor, ArrowsAndFacingMarkersPointTheWayTheyShow) {
+    const zuFVec centre = {950, 0, 550, 1};
+    struct Case {
+        int flag_or_dir;
+        const char* way;
+    };
+    // The pad arrow: up, right, down and left after the camera's turn.
+    for (const Case& c : {Case{1, "north"}, Case{2, "east"}, Case{4, "south"}, Case{8, "west"}}) {
+        cf.strips.clear();
+        SlgCursor_DrawIndicatorForPad(&centre, c.flag_or_dir);
+        ASSERT_EQ(cf.strips.size(), 1u);
+        EXPECT_STREQ(Compass(DrawnPoint(cf.strips[0])), c.way) << "pad arrow " << c.flag_or_dir;
+    }
+    // A unit's facing (marker) and a magic's aim (arrow).
+    for (int type : {0, 1})
+        for (const Case& c : {Case{SLG_DIR_NORTH, "north"}, Case{SLG_DIR_EAST, "east"}, Case{SLG_DIR_SOUTH, "south"},
+                              Case{SLG_DIR_WEST, "west"}}) {
+            cf.strips.clear();
+            SlgCursor_DrawIndicator(&centre, 0.0f, c.flag_or_dir, type);
+            ASSERT_EQ(cf.strips.size(), 1u);
+            EXPECT_EQ(cf.strips[0].texture, type ? 16750u : 16749u);
+            EXPECT_STREQ(Compass(DrawnPoint(cf.strips[0])), c.way) << "type " << type << " dir " << c.flag_or_dir;
+        }
 }
 
 TEST_F(Cursor, TheFrameBlinksATileOutsideTheMoveAreaAndMarksBigPlacements) {

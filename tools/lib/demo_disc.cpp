@@ -146,6 +146,15 @@ bool ChapterTitlesEntry(CdDarEntry& out, std::string& error) {
     return BuildMsgFiveLanguages({texts, texts, texts, texts, texts}, out.bytes, error);
 }
 
+// The map names a suspended battle's summary gives its place with (message
+// kind 15, entry 28438, by battle map id): the first battle's map alone.
+bool MapNamesEntry(CdDarEntry& out, std::string& error) {
+    std::vector<const char*> names(DEMO_MAP_ID + 1, "");
+    names[DEMO_MAP_ID] = "Riverside road";
+    out.no = GEVENT_MAP_NAME_ENTRY;
+    return BuildMsgFiveLanguages({names, names, names, names, names}, out.bytes, error);
+}
+
 }  // namespace
 
 bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) {
@@ -238,10 +247,12 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
     }
     {
         CdPackEntry card{"MCMENU.DAR", {}};
-        // The icon model, the chapter titles and the save list's textures (with
-        // the cleared game's mark).
-        std::vector<CdDarEntry> entries = {{SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}, {}};
-        if (!ChapterTitlesEntry(entries.back(), error) || !WindowTexEntries(CardScreenTexRows(), entries, error) ||
+        // The icon model, the chapter titles, the map names and the save
+        // list's textures (with the cleared game's mark).
+        std::vector<CdDarEntry> entries = {
+            {SLG_MC_ICON_ARCHIVE_NO, 0, std::vector<unsigned char>(sizeof(SlgMcIcon))}, {}, {}};
+        if (!ChapterTitlesEntry(entries[1], error) || !MapNamesEntry(entries[2], error) ||
+            !WindowTexEntries(CardScreenTexRows(), entries, error) ||
             !ClearIconEntry(entries, error) || !CdDarBuild(entries, CARD_SCREEN_FILE, card.bytes, error)) {
             error = "card screens: " + error;
             return false;

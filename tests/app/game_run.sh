@@ -180,7 +180,10 @@ cards() {
   ! grep -q "Card: save 00 loaded" "$work/broken.out" || fail "damaged save: loaded"
 }
 
-# scripts/battle.pad plays a new game's first battle to the win: its opening
+# scripts/battle.pad plays a new game's first battle to the win. The
+# prologue's pages stand on the story screens' backdrop, a dark sky: no
+# strongly saturated pixel shows behind page 1 (frame 1,284) nor on the bare
+# backdrop between the pages (2,004), which is drawn (not black). Its opening
 # cut-scene, which event 7 starts on the battle map, reaches its line (the
 # talk window shows it at frames 2,430 and 2,490, until CROSS), then the
 # battle plays on, closes, and the world map follows, which nothing but the
@@ -240,6 +243,12 @@ battle() {
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
   local f a b
+  for f in 1284 2004; do
+    a=$(colour_pixels "$work/frames/frame00$f.png" 0 0 640 448 vivid)
+    [ "$a" -eq 0 ] || fail "battle: the prologue's backdrop shows $a strongly saturated pixels at frame $f"
+  done
+  a=$("$frame_colour" "$work/frames/frame002004.png" 0 0 640 448 | sed -n 's/^luminance //p')
+  awk -v l="$a" 'BEGIN { exit !(l > 8) }' || fail "battle: the prologue's backdrop is not drawn (luminance $a at frame 2004)"
   # pixels FRAME OP COUNT WHAT BOX [MODE]: the count of the mode's pixels in
   # the box of frame FRAME must pass the test OP COUNT.
   pixels() {

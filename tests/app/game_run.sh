@@ -180,7 +180,10 @@ cards() {
   ! grep -q "Card: save 00 loaded" "$work/broken.out" || fail "damaged save: loaded"
 }
 
-# scripts/battle.pad plays a new game's first battle to the win: its opening
+# scripts/battle.pad plays a new game's first battle to the win. The
+# prologue's pages stand on the story screens' backdrop, a dark sky: no
+# strongly saturated pixel shows behind page 1 (frame 1,284) nor on the bare
+# backdrop between the pages (2,004), which is drawn (not black). Its opening
 # cut-scene, which event 7 starts on the battle map, reaches its line (the
 # talk window shows it at frames 2,430 and 2,490, until CROSS), then the
 # battle plays on, closes, and the world map follows, which nothing but the
@@ -240,6 +243,12 @@ battle() {
     legible "$work/frames/frame00$f.png" 100 296 600 440 30 15 || fail "battle: the cut-scene's line at frame $f: $seen"
   done
   local f a b
+  for f in 1284 2004; do
+    a=$(colour_pixels "$work/frames/frame00$f.png" 0 0 640 448 vivid)
+    [ "$a" -eq 0 ] || fail "battle: the prologue's backdrop shows $a strongly saturated pixels at frame $f"
+  done
+  a=$("$frame_colour" "$work/frames/frame002004.png" 0 0 640 448 | sed -n 's/^luminance //p')
+  awk -v l="$a" 'BEGIN { exit !(l > 8) }' || fail "battle: the prologue's backdrop is not drawn (luminance $a at frame 2004)"
   # pixels FRAME OP COUNT WHAT BOX [MODE]: the count of the mode's pixels in
   # the box of frame FRAME must pass the test OP COUNT.
   pixels() {
@@ -666,7 +675,8 @@ screens_battle() {
 # opaque: nothing of the names behind it reads through; the list's cursor stays clear of
 # "Medicine" (frame 4,920). Once UP has raised the count to two (frame
 # 4,980), its figure ends clear of the "=" after it (the plate between them
-# unmarked: mean luminance above 210). The world map (frame 4,100 of the shop's run)
+# unmarked: mean luminance above 210), and its glyph's rows stand clear of
+# the up arrow above them and the down arrow below them. The world map (frame 4,100 of the shop's run)
 # shows its scene's ground below the windows, and the load
 # screen's card-slot question (frame 900 of the load's run) its looping
 # movie below the question: neither box is near-black. The travel question
@@ -705,6 +715,8 @@ NO_FACES_BOX="84 182 204 210"
 SHOP_PICTURE_BOX="340 100 600 310"
 COUNT_OVER_LIST_BOX="300 166 380 186"
 COUNT_EQUALS_GAP_BOX="337 236 349 260"
+COUNT_ABOVE_GAP_BOX="316 239 340 244"
+COUNT_BELOW_GAP_BOX="316 256 340 259"
 WORLD_GROUND_BOX="460 320 640 420"
 CARD_MOVIE_BOX="0 280 640 440"
 TRAVEL_QUESTION_BOX="200 152 440 252"
@@ -786,6 +798,10 @@ screens_menus() {
   [ "$n" -eq 0 ] || fail "screens: the Buy count window lets $n glyphs of the item list read through"
   n=$(luma shop/frame004980 $COUNT_EQUALS_GAP_BOX)
   awk -v l="$n" 'BEGIN { exit !(l > 210) }' || fail "screens: the Buy count runs into its \"=\" (luminance $n)"
+  for f in "$COUNT_ABOVE_GAP_BOX" "$COUNT_BELOW_GAP_BOX"; do
+    n=$(luma shop/frame004980 $f)
+    awk -v l="$n" 'BEGIN { exit !(l > 210) }' || fail "screens: the Buy count's arrows cut into its figure (box $f: luminance $n)"
+  done
   n=$(luma shop/frame004740 $SHOP_PICTURE_BOX)
   awk -v l="$n" 'BEGIN { exit !(l < 160) }' || fail "screens: the shop's picture window is a bare plate (luminance $n)"
   n=$(colour_pixels "$work/equip/frame004960.png" $MONEY_BOX white)

@@ -230,6 +230,22 @@ constexpr int HP_PAGE_H = 270;
 
 constexpr Rgb ARROW_BLUE = {72, 120, 224}, MARK_UP = {64, 136, 232}, MARK_DOWN = {224, 80, 48};
 
+// The shop's count arrows (24 x 16), above and below the count's 16-pixel
+// glyph row, whose two digits end at the pictures' right edge: a pointer
+// 16 wide over the digits, held clear of the row so that the figure reads
+// whole between the arrows (the up arrow ends two rows above its picture's
+// foot, the down arrow starts three rows below its head).
+TexDesc CountArrow(uint32_t no, int dir) {
+    constexpr int W = 24, H = 16, PW = 16, PH = 11;
+    const TexDesc p = Pointer(no, PW, PH, dir, ARROW_BLUE);
+    TexDesc d = ClearPicture(no, W, H, p.clut);
+    const int top = dir == 0 ? H - 2 - PH : 3;
+    for (int y = 0; y < PH; y++)
+        for (int x = 0; x < PW; x++)
+            d.indices[static_cast<size_t>(y + top) * W + W - PW + x] = p.indices[static_cast<size_t>(y) * PW + x];
+    return d;
+}
+
 // The HP page's captions, beside the figures it prints at x 112 to 216.
 std::vector<Caption> HpPageCaptions() {
     // One glyph high (16), so the last row ends above the page's ink line.
@@ -441,7 +457,7 @@ bool MenuScreenTexEntries(std::vector<CdDarEntry>& out, std::string& error) {
     // down); the parameters' rise and fall marks (16805, 16804).
     for (const TexDesc& d : {Pointer(16457, 24, 16, 0, ARROW_BLUE), Pointer(16454, 24, 16, 1, ARROW_BLUE),
                              Pointer(16455, 16, 24, 2, ARROW_BLUE), Pointer(16456, 16, 24, 3, ARROW_BLUE),
-                             Pointer(16791, 24, 16, 0, ARROW_BLUE), Pointer(16790, 24, 16, 1, ARROW_BLUE),
+                             CountArrow(16791, 0), CountArrow(16790, 1),
                              Pointer(16805, 16, 16, 0, MARK_UP), Pointer(16804, 16, 16, 1, MARK_DOWN)}) {
         TexDesc copy = d;
         if (!Add(copy, out, error)) return false;

@@ -1,6 +1,8 @@
 // Bodies of the builder in tools/lib/story_builder.h.
 #include "tools/lib/story_builder.h"
 
+#include <cmath>
+
 #include "tools/lib/battle_builder.h"
 #include "tools/lib/cutscene_builder.h"
 #include "tools/lib/pss_builder.h"
@@ -18,11 +20,25 @@ bool StoryTalkMessages(Bytes& out, std::string& error) {
     return mk::BuildMsgFiveLanguages(texts, out, error);
 }
 
-Bytes StoryMovie(int w, int h, int pictures) {
+// The backdrop every story movie shows, scaled over the screen behind the
+// pages and titles: a still night sky, deep blue at the top to dusky violet
+// at the foot, with faint bands of cloud. It keeps the pages legible and, the
+// same in every picture, joins the movies that follow one another seamlessly.
+constexpr int STORY_MOVIE_W = 64, STORY_MOVIE_H = 32;
+static uint32_t StoryBackdrop(int x, int y, int) {
+    const float u = static_cast<float>(x) / (STORY_MOVIE_W - 1), v = static_cast<float>(y) / (STORY_MOVIE_H - 1);
+    const float band = 0.5f + 0.25f * std::sin(u * 6.0f + v * 2.0f) + 0.25f * std::sin(u * 11.0f - v * 5.0f + 1.3f);
+    const float cloud = 10.0f * band * band;
+    const auto channel = [&](float top, float foot) { return static_cast<uint32_t>(top + (foot - top) * v + cloud); };
+    return channel(14, 40) << 16 | channel(16, 30) << 8 | channel(34, 56);
+}
+
+Bytes StoryMovie(int pictures) {
     MovieDesc desc;
-    desc.w = w;
-    desc.h = h;
+    desc.w = STORY_MOVIE_W;
+    desc.h = STORY_MOVIE_H;
     desc.pictures = pictures;
+    desc.picture = StoryBackdrop;
     return MovieEncode(desc);
 }
 
@@ -117,7 +133,7 @@ std::vector<StoryCard> GameOverPictures() {
 }
 
 bool GameOverEntries(std::vector<CdDarEntry>& entries, std::string& error) {
-    entries.push_back(CdDarEntry{MOVIE_LOOP, 0, StoryMovie(64, 32, 30)});
+    entries.push_back(CdDarEntry{MOVIE_LOOP, 0, StoryMovie(30)});
     entries.push_back(StoryPen(PEN_MOVE));
     entries.push_back(StoryPen(PEN_WRITE));
     return AddStoryPictures(game_over_pics(), entries, error);
@@ -193,7 +209,7 @@ static std::vector<StoryPic> card_pics(int file) {
 
 bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string& error) {
     // 317: the chapter titles' movies and chapter 5's narration pages.
-    std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    std::vector<CdDarEntry> e317 = {{MOVIE_TITLE, 0, StoryMovie(60)}, {MOVIE_LOOP, 0, StoryMovie(30)}};
     if (!AddStoryPictures(StoryPagePics(18143, 2, 512, 448, 0x405060, "Chapter 5 narration"), e317, error) || !StoryArchive(317, e317, out, error))
         return false;
     // 319: chapter 2's title picture; 347: the frame and the pens.
@@ -202,9 +218,9 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
         !AddStoryPictures({{17264, 640, 448, 0x605040, ""}}, e347, error) || !StoryArchive(347, e347, out, error))
         return false;
     // 343: the prologue holds all it shows.
-    std::vector<CdDarEntry> e343 = {{MOVIE_OPENING, 0, StoryMovie(64, 32, 90)},
-                                    {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)},
-                                    {MOVIE_TITLE, 0, StoryMovie(64, 32, 60)},
+    std::vector<CdDarEntry> e343 = {{MOVIE_OPENING, 0, StoryMovie(90)},
+                                    {MOVIE_LOOP, 0, StoryMovie(30)},
+                                    {MOVIE_TITLE, 0, StoryMovie(60)},
                                     StoryPen(PEN_MOVE),
                                     StoryPen(PEN_WRITE)};
     std::vector<StoryPic> p343 = StoryPagePics(18153, 5, 512, 448, 0x506070, "Prologue");
@@ -212,16 +228,16 @@ bool BuildStoryFiles(std::vector<std::pair<int, CdPackEntry>>& out, std::string&
     for (const StoryPic& p : card_pics(343)) p343.push_back(p);
     if (!AddStoryPictures(p343, e343, error) || !StoryArchive(343, e343, out, error)) return false;
     // 344: the first pages and the letters.
-    std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    std::vector<CdDarEntry> e344 = {{MOVIE_TITLE, 0, StoryMovie(60)}, {MOVIE_LOOP, 0, StoryMovie(30)}};
     std::vector<StoryPic> p344 = StoryPagePics(18145, 8, 512, 448, 0x607080, "Epilogue");
     for (const StoryPic& p : StoryPagePics(18138, 5, 512, 192, 0x706050, "Letter")) p344.push_back(p);
     p344.push_back({17794, 640, 448, 0x403020, "Epilogue"});
     if (!AddStoryPictures(p344, e344, error) || !StoryArchive(344, e344, out, error)) return false;
     // 346: the staff roll (entries 12 to 42 of its 43 pictures are shown).
-    std::vector<CdDarEntry> e346 = {{MOVIE_TITLE, 0, StoryMovie(64, 32, 60)}, {MOVIE_LOOP, 0, StoryMovie(64, 32, 30)}};
+    std::vector<CdDarEntry> e346 = {{MOVIE_TITLE, 0, StoryMovie(60)}, {MOVIE_LOOP, 0, StoryMovie(30)}};
     if (!AddStoryPictures(StaffRollPics(), e346, error) || !StoryArchive(346, e346, out, error)) return false;
     // 345: the second pages and the close.
-    std::vector<CdDarEntry> e345 = {{MOVIE_SECOND, 0, StoryMovie(64, 32, 60)}, {MOVIE_CLOSE, 0, StoryMovie(64, 32, 90)}};
+    std::vector<CdDarEntry> e345 = {{MOVIE_SECOND, 0, StoryMovie(60)}, {MOVIE_CLOSE, 0, StoryMovie(90)}};
     std::vector<StoryPic> p345 = StoryPagePics(18134, 3, 512, 448, 0x708060, "Epilogue, part 2");
     p345.push_back({18137, 512, 192, 0x706050, "The last letter"});
     if (!AddStoryPictures(p345, e345, error) || !StoryArchive(345, e345, out, error)) return false;

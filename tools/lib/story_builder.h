@@ -46,9 +46,9 @@ constexpr int TALK_START_FLAG = 202;
 // language 0 repeats English).
 bool StoryTalkMessages(Bytes& out, std::string& error);
 
-// A movie stream as the movie layer reads it: a sequence header giving the
-// picture size, then `pictures` picture start codes.
-Bytes StoryMovie(int w, int h, int pictures);
+// A story movie: `pictures` pictures (64 x 32) of the story screens'
+// backdrop, a still dark sky.
+Bytes StoryMovie(int pictures);
 
 // A 4-bit picture of horizontal bands ramping through one colour (CLUT
 // entries 1 to 13), with `text` (when not empty) drawn in the font's glyphs:

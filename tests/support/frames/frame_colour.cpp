@@ -2,7 +2,7 @@
 // from game --dump-frames), for the end-to-end test of the demo disc's map
 // effects:
 //
-//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark | flare]
+//   frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark | flare | vivid]
 //
 // An ember pixel is bright and warm: red high and at least 0.8 of green,
 // blue under half of green (embers are added to the picture, so over the
@@ -31,7 +31,10 @@
 // lens flare's pale teal: green clearly lit, blue under green but above 0.6
 // of it, red under half of green, which the ground (blue well under half its
 // green), rain and sparks (blue not under green) never reach ("flare N of M").
-// A second line gives "luminance L", the region's mean luminance (0 to
+// With "vivid" it counts strongly saturated pixels, the widest channel at
+// least 128 and 96 above the narrowest, as a test card's flat yellow, cyan
+// and magenta blocks are and no dark backdrop or muted plate ("vivid N of
+// M"). A second line gives "luminance L", the region's mean luminance (0 to
 // 255, Rec. 601 weights), for the test of a rune cast's darkening.
 #include <algorithm>
 #include <cstdio>
@@ -45,8 +48,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 7 ? argv[6] : "ember";
     if ((argc != 6 && argc != 7) || (mode != "ember" && mode != "rain" && mode != "rune" && mode != "red" &&
                                        mode != "white" && mode != "mark" && mode != "gauge" && mode != "dark" &&
-                                       mode != "flare")) {
-        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark | flare]\n");
+                                       mode != "flare" && mode != "vivid")) {
+        std::fprintf(stderr, "usage: frame_colour PNG X0 Y0 X1 Y1 [rain | rune | red | white | mark | gauge | dark | flare | vivid]\n");
         return 2;
     }
     uint32_t w = 0, h = 0;
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
                              : mode == "gauge" ? g >= 150 && g >= r + 80 && g >= b + 60
                              : mode == "dark"  ? r <= 24 && g <= 24 && b <= 24
                              : mode == "flare" ? g >= 48 && b < g && 10 * b >= 6 * g && 2 * r < g
+                             : mode == "vivid" ? std::max({r, g, b}) >= 128 && std::max({r, g, b}) >= std::min({r, g, b}) + 96
                                               : r >= 100 && 10 * r >= 8 * g && 2 * b < g;
             if (hit) found++;
             luma += 0.299 * r + 0.587 * g + 0.114 * b;

@@ -207,7 +207,9 @@ cards() {
 # ("500 coins obtained.", frame 3,600). The
 # battle map's grid shows nothing near-black: not at the cell in front of the
 # enemy (3,120, after the enemy has fallen), nor along the grid's right edge
-# while the move range lights the map (2,802).
+# while the move range lights the map (2,802). While the hero chooses his
+# facing after the blow, the gold facing marker stands over his head (frame
+# 3,084), where nothing of its colour shows before (3,060).
 # In a second run (the same script up to the hero's command menu), SQUARE
 # there opens the radar over the paused scene: its map of cells darkens the
 # grid's box below half of what the command menu's frame (2,848) shows, and
@@ -224,6 +226,7 @@ DEATH_BOX="336 240 360 266"
 DIALOG_BOX="220 212 420 240"
 GRID_EDGE_BOX="440 160 520 320"
 RADAR_BOX="200 100 500 360"
+FACING_MARKER_BOX="286 146 334 176"
 battle() {
   pad="$(dirname "$0")/../../scripts/battle.pad"
   mkdir "$work/card" "$work/frames" "$work/radar-card" "$work/radar"   # an empty card passes the boot check without a question
@@ -273,6 +276,8 @@ battle() {
   pixels 3036 -eq 0 "near-black pixels in the experience number" $EXP_BOX dark
   pixels 3120 -eq 0 "near-black pixels on the grid in front of the fallen enemy" $FRONT_CELL_BOX dark
   pixels 2802 -eq 0 "near-black pixels along the grid's edge under the move range" $GRID_EDGE_BOX dark
+  pixels 3060 -eq 0 "gold pixels over the hero before his facing choice" $FACING_MARKER_BOX
+  pixels 3084 -ge 300 "gold pixels of the facing marker over the hero" $FACING_MARKER_BOX
   grep -q "^Worldmap Mode Change = worldmap" "$work/battle.out" ||
     fail "battle: the world map did not follow the battle: $(cat "$work/battle.out")"
   luma() { "$frame_colour" "$work/radar/frame00$1.png" $RADAR_BOX | sed -n 's/^luminance //p'; }

@@ -282,7 +282,9 @@ int _slgwin_draw_arrow(void*) {
     SubCharacter* scp = SlgUnit_GetSCP(unit, slot);
     if (!scp) return 1;
     const zuFVec center = {scp->pos.x, scp->pos.y, scp->pos.z, 1.0f};
-    SlgCursor_DrawIndicator(&center, -static_cast<float>(SlgData_GetModelHeight(SlgUnit_GetCharaID(unit, slot))),
+    // The character stands at its feet; the marker goes over its head, as
+    // the setup's does, not as far under the floor.
+    SlgCursor_DrawIndicator(&center, static_cast<float>(SlgData_GetModelHeight(SlgUnit_GetCharaID(unit, slot))),
                             SlgUnit_GetDir(unit), 0);
     return 1;
 }

@@ -83,6 +83,12 @@ int MagicAt(const SlgMenu_SelectRune_Data& d, int row) {
     return SlgUnit_GetMagicCountMax(unit, d.rune_id, row) > 0 ? SlgUnit_GetMagicID(unit, d.rune_id, row) : 0;
 }
 
+int FirstMagicRow(const SlgMenu_SelectRune_Data& d) {
+    for (int row = 0; row < MAGIC_LEVELS; row++)
+        if (MagicAt(d, row) != 0) return row;
+    return 0;
+}
+
 int MagicSelect(SlgMenu_SelectRune_Data& d) {
     MenuWindowData* m = d.menu_magic;
     const int result = MenuWindowSub(m);
@@ -246,7 +252,11 @@ void SlgMenu_DispMagicRemake(MenuWindowData* wd, int chara_id, int rune_no, int,
         const int y = 9 + 24 * k;
         Cell(wd, k, 8, y - 1);
         const int magic = SlgUnit_GetMagicID(unit, sphere, k);
-        if (magic == 0 || SlgUnit_GetMagicCountMax(unit, sphere, k) <= 0) continue;
+        if (magic == 0 || SlgUnit_GetMagicCountMax(unit, sphere, k) <= 0) {
+            // A level with no magic shows nothing, so the cursor steps over it.
+            MenuWindowCursorLockOn(wd, 0, k);
+            continue;
+        }
         MenuWindowDataStr* name =
             MenuWindowSetMessageID(wd, MSG_MAGIC_NAME, gSlgMagicGetNameMsgID(magic), 10, static_cast<short>(y));
         if (SlgUnit_GetMagicCount(unit, sphere, k) < 1 || !SlgRune_CheckUsableRune(unit, sphere)) SlgMenu_SetStrGrey(name);
@@ -292,6 +302,8 @@ int SlgMenu_SelectMagic() {
             return 0;
         }
         Grid(d.menu_magic, MAGIC_LEVELS);
+        // The row kept from another rune may be one this rune leaves blank.
+        if (MagicAt(d, d.menu_magic->cursor_y) == 0) d.menu_magic->cursor_y = static_cast<s8>(FirstMagicRow(d));
         MenuWindowSetCursorOn(d.menu_magic, WINCUR_CURSOR);
         d.menu_help_str = SlgMenu_SetKeyHelpStr(d.menu_rune);
         MenuWindowSECallOK(d.menu_magic);

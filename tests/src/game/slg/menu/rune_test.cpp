@@ -70,25 +70,21 @@ TEST_F(Rune, MagicStepCancelsBackAndChoosesOnlyMagicsWithUses) {
     EXPECT_EQ(Press(SlgMenu_SelectMagic, true), 0) << "no use left";
     EXPECT_EQ(LastSound(), error);
     Key(SlgMenu_SelectMagic, PAD_DOWN);
-    EXPECT_EQ(Press(SlgMenu_SelectMagic, true), 0) << "an empty row";
-    Key(SlgMenu_SelectMagic, PAD_UP);
-    Key(SlgMenu_SelectMagic, PAD_UP);
-    EXPECT_EQ(Press(SlgMenu_SelectMagic, true), 21);
+    EXPECT_EQ(Press(SlgMenu_SelectMagic, true), 21) << "down steps over the empty rows to the top";
     EXPECT_EQ(Text(RuneWindow(), 9, 99), nullptr);
     EXPECT_EQ(Quit(), 21);
 }
 
 TEST_F(Rune, HelpExplainsAMagicAndIgnoresAnEmptyRow) {
-    fakes.usable_runes = {SPHERE_B};
+    fakes.usable_runes = {SPHERE_A, SPHERE_B};
     Open();
     Press(SlgMenu_SelectMagic, true);
-    Key(SlgMenu_SelectMagic, PAD_DOWN);
-    Key(SlgMenu_SelectMagic, PAD_DOWN);
     EXPECT_EQ(Help(SlgMenu_SelectMagic), 0);
-    EXPECT_TRUE(fakes.subtitles.empty()) << "an empty row has nothing to explain";
+    EXPECT_TRUE(fakes.subtitles.empty()) << "a rune without magics has nothing to explain";
     EXPECT_EQ(SlgMenu_GetHelpMessageFlag(), 0);
-    Key(SlgMenu_SelectMagic, PAD_UP);
-    Key(SlgMenu_SelectMagic, PAD_UP);
+    Press(SlgMenu_SelectMagic, false, true);
+    Key(SlgMenu_SelectMagic, PAD_DOWN);
+    Press(SlgMenu_SelectMagic, true);
 
     fakes.subtitle_status = 1;
     Help(SlgMenu_SelectMagic);
@@ -105,6 +101,33 @@ TEST_F(Rune, HelpExplainsAMagicAndIgnoresAnEmptyRow) {
     EXPECT_NE(Text(RuneWindow(), 9, 99), nullptr) << "key help back";
     EXPECT_EQ(Press(SlgMenu_SelectMagic, true), 21);
     EXPECT_EQ(Quit(), 21);
+}
+
+// The magic cursor stands only on rows that show a magic: it steps over the
+// blank levels both ways, and a row kept from a rune with more levels moves
+// to the first magic of the next.
+TEST_F(Rune, MagicCursorKeepsToTheRowsThatShowAMagic) {
+    fakes.usable_runes = {SPHERE_B, SPHERE_C};
+    fakes.magics[{SPHERE_B, 1}] = {};
+    fakes.magics[{SPHERE_B, 2}] = {23, 1, 1};   // rows 1 and 3 blank
+    fakes.magics[{SPHERE_C, 1}] = {31, 1, 1};   // row 0 blank
+    Open();
+    Press(SlgMenu_SelectMagic, true);
+    const struct {
+        uint16_t pad;
+        int row, magic;
+    } steps[] = {{PAD_DOWN, 2, 23}, {PAD_DOWN, 0, 21}, {PAD_UP, 2, 23}, {PAD_UP, 0, 21}, {PAD_UP, 2, 23}};
+    for (const auto& st : steps) {
+        Key(SlgMenu_SelectMagic, st.pad);
+        EXPECT_EQ(MagicWindow()->cursor_y, st.row) << st.pad;
+        EXPECT_EQ(SlgMenu_SelectMagic_GetMagicID(), st.magic) << st.pad;
+    }
+    Press(SlgMenu_SelectMagic, false, true);
+    Key(SlgMenu_SelectMagic, PAD_DOWN);
+    Press(SlgMenu_SelectMagic, true);
+    EXPECT_EQ(MagicWindow()->cursor_y, 1) << "row 2 is blank for this rune";
+    EXPECT_EQ(Press(SlgMenu_SelectMagic, true), 31);
+    EXPECT_EQ(Quit(), 31);
 }
 
 TEST_F(Rune, RuneSelectionGivesTheSphereOfAFilledSlot) {

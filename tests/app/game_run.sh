@@ -5,7 +5,7 @@
 # readable (text in frames along a new game), battle (the first battle's
 # opening cut-scene, its blow, numbers and grid, the radar and the battle
 # won), cards (saving and loading on a
-# card), workers (the same frames drawn by one GS worker and by eight) and
+# card, and resuming a suspend save), workers (the same frames drawn by one GS worker and by eight) and
 # movies (the opening movie's pictures in frames, and its skip),
 # particles (the battle map's ember fountain and rain), magic (a rune
 # cast's darkening, glare and cell sparks in the first battle, and the
@@ -29,7 +29,7 @@
 # pictures in frames, for the part movies; FRAME_COLOUR, the counter of
 # ember-, rain-, spark-, red-unit-, white-trail-, hit-mark-, gauge- or
 # flare-coloured or near-black pixels and mean luminance, for the parts
-# battle, particles, magic and menus, MKDEMODISC, for the part particles, and
+# battle, cards, particles, magic and menus, MKDEMODISC, for the part particles, and
 # MKCONTACT, the contact sheet maker, for the part menus; CARD_FAULT, the
 # library that fails one host call of the game, for the part cards)
 set -euo pipefail
@@ -134,11 +134,27 @@ readable() {
 # icon model theirs. scripts/load.pad then loads it at the title and the game
 # goes on where it was saved (the camp). On a card whose only save has a
 # damaged byte the same presses find it broken and the run ends cleanly.
-# No frame is looked at, so the GS draws nothing.
+# Those runs look at no frame, so the GS draws nothing. Beside them, the
+# title's Continue resumes a suspend save (mksave --suspend, whose picture
+# is black): CROSS on the screen-mode page, on Continue, on MEMORY CARD
+# slot 1 and on "Yes" to the resume question; the card copy is rewritten
+# and "Update successful." waits (frame 1,500). The summary's plate has
+# gone: below the notice the screen stays black, with none of the frozen
+# frame behind the card screens torn into strips by Z written over it.
+RESUME_PRESSES=(200 1300 1600 2000)
+RESUME_BELOW_NOTICE_BOX="0 240 640 448"
 cards() {
-  local scripts save dir
+  local scripts save dir resume_pid n t
   scripts="$(dirname "$0")/../../scripts"
-  mkdir "$work/card"
+  mkdir "$work/card" "$work/resume-card" "$work/resume"
+  "$mksave" --suspend "$work/resume-card" >/dev/null || fail "resume: mksave --suspend"
+  {
+    echo "0 0 plug analog"
+    for t in "${RESUME_PRESSES[@]}"; do printf '%d 0 hold cross\n%d 0 release cross\n' "$t" $((t + 6)); done
+  } >"$work/resume.pad"
+  "$game" --disc "$disc" --card0 "$work/resume-card" --pad "$work/resume.pad" --frames 1500 \
+    --dump-frames "$work/resume" --dump-every 1500 --text-log "$work/resume.text" >"$work/resume.out" 2>&1 &
+  resume_pid=$!
   "$game" --disc "$disc" --card0 "$work/card" --pad "$scripts/save.pad" --frames 5670 --no-drawing >"$work/save.out" 2>&1 ||
     fail "save: $(cat "$work/save.out")"
   grep -q "Card: save 00 written" "$work/save.out" || fail "save: nothing written: $(cat "$work/save.out")"
@@ -178,6 +194,11 @@ cards() {
   grep -q "Card: save 00 cannot be loaded (code -120)" "$work/broken.out" ||
     fail "damaged save: not refused: $(cat "$work/broken.out")"
   ! grep -q "Card: save 00 loaded" "$work/broken.out" || fail "damaged save: loaded"
+
+  wait "$resume_pid" || fail "resume: $(cat "$work/resume.out")"
+  grep -q "^1500 .* Update successful\." "$work/resume.text" || fail "resume: no \"Update successful.\" at frame 1500"
+  n=$(colour_pixels "$work/resume/frame001500.png" $RESUME_BELOW_NOTICE_BOX dark)
+  [ "$n" -eq 133120 ] || fail "resume: below \"Update successful.\" $((133120 - n)) pixels are not black"
 }
 
 # scripts/battle.pad plays a new game's first battle to the win. The

@@ -1,6 +1,7 @@
 #include "tools/lib/save_builder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <filesystem>
@@ -59,6 +60,10 @@ std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
         file.savedata.world.week = 3;
     }
     std::memcpy(bytes.data(), &file, sizeof(file));
+    // The suspend save's screen picture is black, as the game writes it when
+    // it has no capture: filler would show as noise on the resume summary.
+    if (save.suspend)
+        std::memset(bytes.data() + offsetof(SlgMcSuspendFileType, image), 0, sizeof(SlgMcSuspendFileType::image));
     GMc2FileSetHeader(bytes.data(), static_cast<int>(size), save.suspend ? SLG_MC_SUSPEND_FILE_NO : save.id);
     if (save.damage >= 0 && static_cast<size_t>(save.damage) < size) bytes[save.damage] ^= 0x40;
     if (save.cut > 0) bytes.resize(size - std::min(size, static_cast<size_t>(save.cut)));

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gs/gs_regs.h"
 #include "platform/pkt/libpkt.h"
 #include "src/game/g_rcfilter.h"
+#include "src/game/g_rcpk.h"
 #include "src/game/mc/g_mc2_savelist.h"
 #include "src/game/mc/g_mc_msg.h"
 #include "src/game/slg/mc/g_mc_util.h"
 #include "src/game/slg/slg_calendar.h"
 #include "src/game/sys/g_dt.h"
+#include "src/game/sys/g_graphics.h"
 #include "src/game/sys/g_pad.h"
 #include "src/sys/s_sprpk.h"
 #include "src/sys/s_tex_tmp.h"
@@ -132,6 +135,12 @@ void Mc2SepiaPicture(u_int tex, const u_char* image) {
     gRcConvertColorFromAlpha(to_sepia, nullptr, CONVERT_ALPHA_REG, CONVERT_COLOR_MASK);
     SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
     gRcPkPop(&pk);
+    // The pop and the conversion leave Z writes on. The card screens draw
+    // over a frozen frame kept in the Z buffer's memory: any Z written there
+    // tears that picture, so the rest of the pass draws with Z masked.
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
+    gRcPkEndAD(&pk);
     SprPkExec();
 }
 

@@ -5,6 +5,7 @@
 // captured screen is laid over the battle and fades out.
 #include <cstring>
 
+#include "platform/gs/gs_regs.h"
 #include "src/game/g_draw.h"
 #include "src/game/g_event_map.h"
 #include "src/game/g_exec.h"
@@ -124,6 +125,8 @@ void _translate_CT32_to_monochrome(unsigned char* dst, unsigned int* src) {
     }
 }
 
+constexpr u_long CAPTURE_TEX1 = 0x60, CAPTURE_ALPHA = 0x44, CAPTURE_TEST = 0x30003;
+
 int _capture_screen_shot_start(void*) {
     const u_int tex = TexTmpAlloc(PIC_W, PIC_H, TEX_TMP_MODE_OWNER, 0);
     if (!tex) return 0;
@@ -136,11 +139,23 @@ int _capture_screen_shot_start(void*) {
     const rcRect src = {0, 0, 640, 448}, dst = {0, 0, PIC_W, PIC_H};
     gRcPkPush(&pk);
     gRcPkChangeTarget(&pk, tex, 0);
+    // Whatever the 2D layers left: bilinear and no mipmaps, no blending,
+    // alpha and depth tests that always pass.
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_TEX1_1, CAPTURE_TEX1);
+    sceVif1PkAddGsAD(&pk, GS_ALPHA_1, CAPTURE_ALPHA);
+    sceVif1PkAddGsAD(&pk, GS_TEST_1, CAPTURE_TEST);
+    gRcPkEndAD(&pk);
     gRcPkTexDrawRectNoBlend(&pk, &dst, RC_TEX_DISP_PAGE, &src, 1.0f, 0);
     gRcPkPop(&pk);
+    // The pop leaves Z writes on, and the frozen frame the card screens draw
+    // over is kept in the Z buffer's memory: mask them again.
+    gRcPkBeginAD(&pk);
+    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
+    gRcPkEndAD(&pk);
     SprPkExec();
     s_Work.main_mem_tex = gGraphicTexAlloc(PIC_W, PIC_H, 0);
-    if (s_Work.main_mem_tex) gGraphicTexStoreImageByTask(s_Work.main_mem_tex, tex);
+    if (s_Work.main_mem_tex) gGraphicTexStoreImageByTask(tex, s_Work.main_mem_tex);
     TexTmpUnlock(tex);
     TexTmpFree(tex);
     return 0;

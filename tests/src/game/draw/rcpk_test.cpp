@@ -1,5 +1,12 @@
 // Render-context packets: fast-fill columns, blends, strips, the context
-// stack and mipmap chains.
+// stack and mipmap chains, and the suspend save's screen capture drawn with
+// them.
+#include <cstring>
+#include <vector>
+
+#include "platform/gs/gs_mem.h"
+#include "src/game/slg/sys/slg_savedata.h"
+#include "src/sys/s_tex_tmp.h"
 #include "tests/src/game/draw/draw_fixture.h"
 #include "zu/graph/zu_graphic.h"
 
@@ -152,6 +159,36 @@ TEST_F(Rc, EmbossLeavesAdditiveBlendAndMovesTheCopies) {
     EXPECT_EQ(prims[1].v[0].x - prims[0].v[0].x, -32);
     EXPECT_EQ(prims[2].v[0].y - prims[0].v[0].y, 48);
     EXPECT_EQ(Writes(GS_ALPHA_1), (std::vector<uint64_t>{0x44, 0x42, 0x48}));
+}
+
+}  // namespace
+
+// The suspend save's picture is the screen on show when the battle was
+// suspended, in grey at half size: drawn into a temporary texture, copied
+// into main memory by a task, then turned into luminance.
+int _capture_screen_shot_start(void*);
+void _capture_screnn_shot_end();
+
+namespace {
+
+TEST_F(Rc, TheSuspendPictureIsTheScreenOnShowInGrey) {
+    GsDrawSetEnabled(true);   // reads drawn pixels
+    const uint64_t disp = zuGraphicDispPageTEX0(1, 0);
+    const uint32_t bp = disp & 0x3FFF, bw = (disp >> 14) & 0x3F;
+    ASSERT_EQ((disp >> 20) & 0x3F, static_cast<uint64_t>(TEX_PSMCT16S)) << "the screen's pixels are 16-bit";
+    // White left of x 320, full red right of it (5 bits a channel: 248).
+    std::vector<uint16_t> screen(640 * 448);
+    for (int y = 0; y < 448; y++)
+        for (int x = 0; x < 640; x++) screen[y * 640 + x] = x < 320 ? 0xFFFF : 0x801F;
+    GsMemWriteRect(TEX_PSMCT16S, bp, bw, 0, 0, 640, 448, screen.data());
+    unsigned char* image = SlgMcSuspendDataGet()->image;
+    std::memset(image, 0x5A, sizeof SlgMcSuspendDataGet()->image);
+    _capture_screen_shot_start(nullptr);
+    PrimsNow();
+    _capture_screnn_shot_end();
+    EXPECT_EQ(image[100 * 320 + 40], (248 * (76 + 150 + 29)) / 256) << "white";
+    EXPECT_EQ(image[100 * 320 + 280], (248 * 76) / 256) << "red";
+    EXPECT_EQ(TexTmpCount(), 0);
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ readable() {
 # slot 1 and on "Yes" to the resume question; the card copy is rewritten
 # and "Update successful." waits (frame 1,500). The summary's plate has
 # gone: below the notice the screen stays black, with none of the frozen
-# frame behind the card screens torn into strips by Z written over it.
+# frame behind the card screens torn into strips by Z written over it; the
+# summary found every text it names (its place among the map names).
 RESUME_PRESSES=(200 1300 1600 2000)
 RESUME_BELOW_NOTICE_BOX="0 240 640 448"
 cards() {
@@ -197,6 +198,7 @@ cards() {
 
   wait "$resume_pid" || fail "resume: $(cat "$work/resume.out")"
   grep -q "^1500 .* Update successful\." "$work/resume.text" || fail "resume: no \"Update successful.\" at frame 1500"
+  ! grep -q "^missing " "$work/resume.out" || fail "resume: the summary asks for what the disc lacks: $(grep "^missing " "$work/resume.out")"
   n=$(colour_pixels "$work/resume/frame001500.png" $RESUME_BELOW_NOTICE_BOX dark)
   [ "$n" -eq 133120 ] || fail "resume: below \"Update successful.\" $((133120 - n)) pixels are not black"
 }

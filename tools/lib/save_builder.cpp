@@ -13,6 +13,7 @@
 #include "src/game/mc/g_savedata.h"
 #include "src/game/slg/mc/g_mc_util.h"
 #include "src/game/slg/sys/slg_savedata.h"
+#include "tools/lib/stage_builder.h"
 
 namespace mk {
 
@@ -52,6 +53,9 @@ std::vector<uint8_t> SaveDataFile(const SaveOptions& save) {
     // A loaded save hands its names to the texts that show them: filler there
     // would be laid out as characters no font holds.
     SlgSavedataSetDefaultNames(&file.savedata.inherit);
+    // A battle suspended in the demo stands on the sample stage's map, which
+    // the resume summary names.
+    if (save.suspend) file.savedata.system.map_name_message_id = static_cast<u_short>(SampleStage().map_id);
     if (save.chapter >= 0) {
         file.savedata.system.chapter_flag = static_cast<u_short>(save.chapter);
         file.savedata.flag.fc[GFLAG_CHAPTER - GFLAG_BIT_LOW_END] = static_cast<u_char>(save.chapter);

@@ -536,6 +536,10 @@ bool TutorialPageEntries(std::vector<CdDarEntry>& out, std::string& error) {
 
 bool DemoFaceEntries(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, std::string& error) {
     constexpr int SIDE = 128;
+    // The talk window prints the speaker's dark name from (128, 298), over
+    // the top right of the face it draws at 8..136, 304..432: that corner is
+    // clear, so the name's first letter stands on the window's paper.
+    constexpr int NAME_CORNER_W = DEMO_FACE_NAME_CORNER_W, NAME_CORNER_H = DEMO_FACE_NAME_CORNER_H;
     for (size_t id = 0; id < charas.size(); id++) {
         SCharaDataPre& c = charas[id];
         if (c.model[0] == 0) continue;
@@ -553,7 +557,8 @@ bool DemoFaceEntries(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>
                 const float hx = (x - 64) / 26.0f, hy = (y - 52) / 30.0f;   // the head
                 const float sx = (x - 64) / 52.0f, sy = (y - 132) / 44.0f;  // the shoulders
                 uint32_t t;
-                if (hx * hx + hy * hy <= 1.0f) t = Texel(232, 192, 160);
+                if (x >= SIDE - NAME_CORNER_W && y < NAME_CORNER_H) t = Texel(0, 0, 0, 0);
+                else if (hx * hx + hy * hy <= 1.0f) t = Texel(232, 192, 160);
                 else if (sx * sx + sy * sy <= 1.0f) t = Texel(r / 2, g / 2, b / 2);
                 else {
                     const uint32_t k = 96 + 32 * static_cast<uint32_t>(y) / SIDE;   // darker at the top

@@ -42,9 +42,12 @@ bool TutorialPageEntries(std::vector<CdDarEntry>& out, std::string& error);
 // Faces for the characters that wear a battle model (the party and the
 // enemy): each gets face texture DEMO_FACE_TEX + its id in every row and
 // face of its record, a 128 x 128 portrait (a head and shoulders over a
-// ground of a hue of its own) appended to `entries` (the resident archive),
+// ground of a hue of its own, its top-right corner clear) appended to
+// `entries` (the resident archive),
 // so that the menus' face grids and plates show whom they list.
 constexpr uint32_t DEMO_FACE_TEX = 62400;
+// The clear top-right corner of each face, where the talk window's name runs.
+constexpr int DEMO_FACE_NAME_CORNER_W = 10, DEMO_FACE_NAME_CORNER_H = 14;
 bool DemoFaceEntries(std::vector<SCharaDataPre>& charas, std::vector<CdDarEntry>& entries, std::string& error);
 
 }  // namespace mk

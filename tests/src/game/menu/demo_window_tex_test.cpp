@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "src/game/menu/menu_window.h"
+#include "src/game/slg/slg_chara.h"
 #include "src/sys/s_tex.h"
 #include "tests/support/dar_fixture.h"
 #include "tests/support/menu_harness.h"
@@ -186,6 +187,32 @@ TEST_F(MenuTest, TheClearedGameMarkHoldsItsFourFrames) {
     ASSERT_NE(hp, nullptr);
     EXPECT_EQ(TexW(hp), 160);
     EXPECT_EQ(TexH(hp), 40);
+    DarFixtureRelease(archive);
+}
+
+}  // namespace
+
+namespace {
+
+// The talk window prints the speaker's name from (128, 298) over the top
+// right of the face it draws at 8..136, 304..432: each demo face leaves that
+// corner clear, so the name's first letter stands on the window's paper.
+TEST_F(MenuTest, DemoFacesLeaveTheTalkNamesCornerClear) {
+    std::vector<SCharaDataPre> charas(2);
+    charas[1].model[0] = 1;
+    std::vector<CdDarEntry> entries;
+    std::string error;
+    ASSERT_TRUE(mk::DemoFaceEntries(charas, entries, error)) << error;
+    void* archive = DarFixtureAdd(entries);
+    const TexHeader* hp = TexAddress(mk::DEMO_FACE_TEX + 1);
+    ASSERT_NE(hp, nullptr);
+    ASSERT_EQ(TexW(hp), 128);
+    const auto* px = reinterpret_cast<const uint32_t*>(reinterpret_cast<const u_char*>(hp) + hp->tex_offset);
+    const int name_x = 128 - 8, name_bottom = 298 + 16 - 304;   // the name's first glyph, in the face's texels
+    for (int y = 0; y < name_bottom; y++)
+        for (int x = name_x; x < 128; x++) EXPECT_EQ(px[y * 128 + x] >> 24, 0u) << x << ", " << y;
+    EXPECT_NE(px[52 * 128 + 64] >> 24, 0u) << "the head";
+    EXPECT_NE(px[20 * 128 + 100] >> 24, 0u) << "the ground beside the corner";
     DarFixtureRelease(archive);
 }
 

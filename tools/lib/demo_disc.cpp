@@ -14,6 +14,7 @@
 #include "src/game/menu/menu_window_tex.h"
 #include "src/game/slg/menu/slg_menu_unite.h"
 #include "src/game/slg/slg_ai_data.h"
+#include "src/game/slg/slg_data.h"
 #include "tools/lib/ai_weight_builder.h"
 #include "tools/lib/anime_builder.h"
 #include "tools/lib/hunterquest_builder.h"
@@ -45,6 +46,8 @@ constexpr uint32_t DEMO_MAP_ENTRY = 40800;
 // The title screen's five background maps: each the demo map again.
 constexpr int TITLE_MAP_IDS[] = {315, 336, 340, 350, 356};
 constexpr int DEMO_MOVIE_FRAMES = 90;   // three seconds
+// Growth type 4: 1.1 technique a level up to level 10.
+constexpr uint8_t DEMO_SECOND_MEMBER_TEC_GROWTH = 4;
 // The battle tables' archive sits in the data id of model row 0, which no
 // model uses.
 constexpr int BATTLE_TABLES_ID = SLG_MODEL_FILE_BASE;
@@ -308,6 +311,10 @@ bool WriteDemoDisc(const std::string& dir, std::string& error, bool mapEffects) 
             charas[DEMO_HERO].model[0] = HERO_MODEL;
             charas[DEMO_SECOND_MEMBER].model[0] = 2;
             charas[DEMO_ENEMY].model[0] = DEMO_ENEMY_MODEL;
+            // The second member's technique grows by more than a point a
+            // level, so a new game opens his first rune slot (at 1) and no
+            // other (at 30 and 60): his rune page shows an empty slot.
+            charas[DEMO_SECOND_MEMBER].grow_type[SLG_PARAM_TEC] = DEMO_SECOND_MEMBER_TEC_GROWTH;
             charas[DEMO_ENEMY].name_msg_id = DEMO_ENEMY_NAME_MSG;
             for (CdDarEntry& e : SampleModelEntries(DEMO_ENEMY_MODEL)) entries.push_back(std::move(e));
             // The hero carries a rune; the battle's effect tables and hit marks.

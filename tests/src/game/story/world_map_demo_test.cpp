@@ -101,6 +101,18 @@ TEST_F(DemoWorldMap, PartyListsHoldTheHeroAndTheSecondMemberWithTheirOwnNamesAnd
     EXPECT_NE(SlgData_GetFaceTexID(mk::DEMO_HERO, 0), SlgData_GetFaceTexID(mk::DEMO_SECOND_MEMBER, 0));
 }
 
+TEST_F(DemoWorldMap, EveryMemberHasARuneSlotToShow) {
+    // The rune pages (the battle's setup, the camp's Status, the rune
+    // master) print a row for a worn rune or an open slot alone: a member
+    // with neither gets a bare plate.
+    for (int chara : {mk::DEMO_HERO, mk::DEMO_SECOND_MEMBER}) {
+        int rows = 0;
+        for (int slot = 0; slot < 3; slot++)
+            rows += SlgData_GetEquipSphere(chara, slot) > 0 || SlgData_CheckEquipSphereParam(chara, slot);
+        EXPECT_GT(rows, 0) << "character " << chara << " shows a row on the rune page";
+    }
+}
+
 TEST_F(DemoWorldMap, ShopPurchaseAtPlaceOnePaysThePriceAndFillsTheSack) {
     // The talk has been heard: the map opens its menu at place 1 at once.
     gFlagSetValue(mk::TALK_START_FLAG, 1);

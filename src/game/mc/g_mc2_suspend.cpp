@@ -134,14 +134,19 @@ void Mc2SepiaPicture(u_int tex, const u_char* image) {
     SprPkExec();
     gRcConvertColorFromAlpha(to_sepia, nullptr, CONVERT_ALPHA_REG, CONVERT_COLOR_MASK);
     SprPkInit(1, 1, &pk, SPR_TOP, SPR_SIZE, nullptr, SPR_SIZE);
-    gRcPkPop(&pk);
-    // The pop and the conversion leave Z writes on. The card screens draw
-    // over a frozen frame kept in the Z buffer's memory: any Z written there
-    // tears that picture, so the rest of the pass draws with Z masked.
-    gRcPkBeginAD(&pk);
-    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
-    gRcPkEndAD(&pk);
+    Mc2PkPopZMasked(&pk);
     SprPkExec();
+}
+
+void Mc2PkPopZMasked(sceVif1Packet* pk) {
+    gRcPkPop(pk);
+    // The pop (and a colour conversion before it) leaves Z writes on. The
+    // card screens draw over a frozen frame kept in the Z buffer's memory:
+    // any Z written there tears that picture, so the rest of the pass draws
+    // with Z masked.
+    gRcPkBeginAD(pk);
+    sceVif1PkAddGsAD(pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
+    gRcPkEndAD(pk);
 }
 
 void SuspenddataDisplayMenu::Draw() {

@@ -3,6 +3,7 @@
 // details and a question. Square held hides plate and question.
 #pragma once
 #include "platform/mc/libmc.h"
+#include "platform/pkt/libpkt.h"
 #include "src/game/mc/g_mc2_screen.h"
 #include "src/game/slg/sys/slg_savedata.h"
 #include "src/nr/nr_autoptr.h"
@@ -40,5 +41,8 @@ private:
 // Turns a locked 320 × 224 temporary texture into the sepia picture of the
 // 8-bit luminance `image` (71,680 bytes in the engine's address space).
 void Mc2SepiaPicture(u_int tex, const u_char* image);
+// Pops the render context as gRcPkPop does, then masks Z writes again: the
+// card screens' frozen frame lies in the Z buffer's memory.
+void Mc2PkPopZMasked(sceVif1Packet* pk);
 
 }  // namespace GMc2

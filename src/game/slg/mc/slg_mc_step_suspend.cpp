@@ -147,12 +147,7 @@ int _capture_screen_shot_start(void*) {
     sceVif1PkAddGsAD(&pk, GS_TEST_1, CAPTURE_TEST);
     gRcPkEndAD(&pk);
     gRcPkTexDrawRectNoBlend(&pk, &dst, RC_TEX_DISP_PAGE, &src, 1.0f, 0);
-    gRcPkPop(&pk);
-    // The pop leaves Z writes on, and the frozen frame the card screens draw
-    // over is kept in the Z buffer's memory: mask them again.
-    gRcPkBeginAD(&pk);
-    sceVif1PkAddGsAD(&pk, GS_ZBUF_1, gGraphicGetZBufferMask(1));
-    gRcPkEndAD(&pk);
+    GMc2::Mc2PkPopZMasked(&pk);
     SprPkExec();
     s_Work.main_mem_tex = gGraphicTexAlloc(PIC_W, PIC_H, 0);
     if (s_Work.main_mem_tex) gGraphicTexStoreImageByTask(tex, s_Work.main_mem_tex);
